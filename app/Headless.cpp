@@ -1,0 +1,63 @@
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Report.h"
+#include "engine/data/Host.h"
+#include "engine/data/SceneLoader.h"
+
+namespace tavrolo {
+
+int RunHeadless(const Options& o) {
+  using nlohmann::json;
+  eng::Random::Seed(o.seed.value_or(1));
+  eng::Report::Clear();
+  eng::Host host(eng::SceneLoader::Get().contentRoot());
+  eng::World& world = host.world();
+
+  json changes = json::array();
+  world.activeSceneChanged.Add([&](int index, const std::string& name) {
+    changes.push_back({{"frame", host.frame()}, {"index", index}, {"name", name}});
+  });
+
+  long frames = o.frames >= 0 ? o.frames : 600;
+  if (!o.input.empty()) {
+    eng::InputScript script;
+    std::string error;
+    if (!script.LoadFile(o.input, host.frameTime, error)) {
+      std::fprintf(stderr, "tavrolo: %s\n", error.c_str());
+      return 2;
+    }
+    host.SetScript(std::move(script));
+  }
+
+  std::string scene = o.scene.empty() ? "0" : o.scene;
+  bool isIndex = scene.find_first_not_of("0123456789") == std::string::npos;
+  bool loaded = isIndex ? host.LoadBuildIndex(std::atoi(scene.c_str())) : host.LoadFile(scene);
+
+  json report;
+  if (loaded) host.Step(int(frames));
+  report["loaded"] = loaded;
+  if (!loaded) report["errors"] = host.errors();
+  report["frames"] = host.frame();
+  report["gameSeconds"] = world.time.time;
+  report["scene"] = {{"index", world.activeScene().buildIndex}, {"name", world.activeScene().name}};
+  report["sceneChanges"] = changes;
+  report["console"] = eng::Console::Lines();
+  if (!host.inputProblems().empty()) report["inputProblems"] = host.inputProblems();
+  report["report"] = eng::Report::Data();
+  std::cout << report.dump(2) << std::endl;
+  if (!loaded) {
+    for (auto& e : host.errors()) std::fprintf(stderr, "%s\n", e.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tavrolo

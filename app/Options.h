@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrolo {
+
+struct Options {
+  bool headless = false;
+  bool fullscreen = false;
+  bool verbose = false;
+  std::string scene;  // build index or a scene file
+  long frames = -1;   // -1: until the window closes (or 600 headless)
+  std::string input;
+  std::optional<unsigned long long> seed;
+  std::string dataDir;
+  std::string contentDir;
+  std::string screenshot;
+  std::vector<std::string> command;  // "check PATH...", "profile show" ...
+};
+
+// Returns an exit code >= 0 when the program should stop (help, version, bad option).
+int ParseOptions(int argc, char** argv, Options& out);
+
+int RunHeadless(const Options& o);
+int RunWindow(const Options& o);
+int RunCheck(const Options& o);
+
+}  // namespace tavrolo

@@ -1,0 +1,131 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/data/Host.h"
+#include "engine/data/SceneLoader.h"
+#include "game/Modules.h"
+
+namespace tavrolo {
+namespace {
+
+const char* kHelp = R"(Usage: tavrolo [OPTION]...            play in a window
+       tavrolo --headless [OPTION]...  run without a window and print a JSON report
+       tavrolo check [PATH]...         check scene and template files (default: content/)
+
+Options:
+      --headless          no window; fixed frame time, seeded random source
+      --window            play in a window (the default)
+      --fullscreen        start in fullscreen
+      --scene N|FILE      start in the scene with build index N, or in a scene file
+      --frames K          stop after K frames (headless default: 600)
+      --input FILE        feed a recorded input script (see README)
+      --seed S            seed the random source (headless default: 1)
+      --screenshot FILE   write a PNG of the last frame (with --frames)
+      --data-dir DIR      keep the player's data in DIR instead of the XDG data folder
+      --content DIR       read the game's content from DIR
+      --verbose           echo console lines to standard error
+      --version           print the version and exit
+      --help              print this help and exit
+)";
+
+bool TakesValue(const std::string& a) {
+  return a == "--scene" || a == "--frames" || a == "--input" || a == "--seed" ||
+         a == "--screenshot" || a == "--data-dir" || a == "--content";
+}
+
+}  // namespace
+
+int ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    std::string value;
+    if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+      value = a.substr(a.find('=') + 1);
+      a = a.substr(0, a.find('='));
+    } else if (TakesValue(a)) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tavrolo: option '%s' needs a value\nTry 'tavrolo --help'.\n", a.c_str());
+        return 2;
+      }
+      value = argv[++i];
+    }
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("tavrolo %s\n", TAVROLO_VERSION);
+      return 0;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--window") {
+      o.headless = false;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--scene") {
+      o.scene = value;
+    } else if (a == "--frames") {
+      char* end = nullptr;
+      o.frames = std::strtol(value.c_str(), &end, 10);
+      if (!end || *end || o.frames < 0) {
+        std::fprintf(stderr, "tavrolo: --frames needs a whole number, got '%s'\n", value.c_str());
+        return 2;
+      }
+    } else if (a == "--input") {
+      o.input = value;
+    } else if (a == "--seed") {
+      char* end = nullptr;
+      o.seed = std::strtoull(value.c_str(), &end, 10);
+      if (!end || *end) {
+        std::fprintf(stderr, "tavrolo: --seed needs a whole number, got '%s'\n", value.c_str());
+        return 2;
+      }
+    } else if (a == "--screenshot") {
+      o.screenshot = value;
+    } else if (a == "--data-dir") {
+      o.dataDir = value;
+    } else if (a == "--content") {
+      o.contentDir = value;
+    } else if (a.rfind("-", 0) == 0) {
+      std::fprintf(stderr, "tavrolo: unknown option '%s'\nTry 'tavrolo --help'.\n", a.c_str());
+      return 2;
+    } else {
+      o.command.push_back(a);
+    }
+  }
+  return -1;
+}
+
+}  // namespace tavrolo
+
+int main(int argc, char** argv) {
+  using namespace tavrolo;
+  Options o;
+  int code = ParseOptions(argc, argv, o);
+  if (code >= 0) return code;
+
+  namespace fs = std::filesystem;
+  fs::path content = o.contentDir.empty() ? eng::DefaultContentRoot() : fs::path(o.contentDir);
+  if (o.contentDir.empty() && !fs::exists(content / "settings" / "build.json")) {
+    // An installed game keeps its content beside the program's share folder.
+    fs::path installed = fs::path(argv[0]).parent_path() / ".." / "share" / "tavrolo";
+    if (fs::exists(installed / "settings" / "build.json")) content = installed;
+  }
+  eng::SceneLoader::Get().SetContentRoot(fs::absolute(content));
+  eng::Console::SetEcho(o.verbose);
+  RegisterAllModules();
+
+  if (!o.command.empty()) {
+    if (o.command[0] == "check") return RunCheck(o);
+    std::fprintf(stderr, "tavrolo: unknown command '%s'\nTry 'tavrolo --help'.\n",
+                 o.command[0].c_str());
+    return 2;
+  }
+  return o.headless ? RunHeadless(o) : RunWindow(o);
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
+
+namespace eng {
+
+class Object;
+class Component;
+class World;
+
+// A physics contact or trigger overlap, as delivered to every component of both objects
+// after the physics step.
+struct Contact {
+  Handle<Object> other;             // the other object
+  Handle<Component> otherBody;      // its rigid body (may be none for static ground)
+  Handle<Component> otherCollider;  // the collider that touched us
+  Handle<Component> collider;       // our own collider
+  Vec2 relativeVelocity;            // other's velocity minus ours at the moment of contact
+  Vec2 point;
+  Vec2 normal;
+};
+
+class Component : public Trackable {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  Object* object() const { return object_; }
+  bool enabled() const { return enabled_; }
+  void enabled(bool value);
+  bool isActiveAndEnabled() const { return live_; }
+  bool started() const { return started_; }
+  // The registered type name, for messages (falls back to the C++ name).
+  std::string TypeName() const;
+
+  // Callbacks, in the order the engine guarantees.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnContactBegin(const Contact&) {}
+  virtual void OnContactEnd(const Contact&) {}
+  virtual void OnOverlapBegin(const Contact&) {}
+  virtual void OnOverlapEnd(const Contact&) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Deferred calls in game seconds; they die with the component.
+  using TimerId = uint64_t;
+  TimerId Invoke(std::function<void()> fn, float delaySeconds);
+  void CancelInvoke(TimerId id);
+  void CancelInvokes();
+  bool IsInvoking() const;
+
+  // Timed sequences (coroutines); they also stop when the object is switched off.
+  uint64_t StartSequence(Sequence seq);
+  void StopSequence(uint64_t id);
+  void StopAllSequences();
+
+  template <class T>
+  T* GetComponent() const;
+
+ private:
+  friend class Object;
+  friend class World;
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool awake_ = false;
+  bool started_ = false;
+  bool live_ = false;  // awake, enabled and on an active object: OnEnable has run
+  bool destroying_ = false;
+  int32_t updateIndex_ = -1;
+};
+
+}  // namespace eng

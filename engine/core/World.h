@@ -1,0 +1,179 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+
+// Engine modules that take part in the frame (physics, cameras, ...) register as systems.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void FixedStep(float /*dt*/) {}  // after the components' FixedUpdate
+  virtual void AfterUpdate() {}            // after Update and the timers
+  virtual void AfterLateUpdate() {}        // after LateUpdate, before drawing
+  virtual void BeforeSceneUnload() {}
+};
+
+struct SceneInfo {
+  int buildIndex = -1;
+  std::string name;
+  std::string file;  // path relative to the content folder, or absolute
+};
+
+// Builds a scene's objects (not yet in the world). Returns false with a message on bad data.
+using SceneBuilder =
+    std::function<bool(const SceneInfo&, std::vector<std::unique_ptr<Object>>& roots, std::string& error)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  static World& Current();
+  static bool HasCurrent();
+
+  TimeState time;
+
+  // Objects ---------------------------------------------------------------------------------
+  // A new active root object (or child of parent) in the world.
+  Object* CreateObject(std::string name, Object* parent = nullptr);
+  // Puts a built subtree into the world under parent (or as a root) and runs creation for it.
+  Object* Adopt(std::unique_ptr<Object> subtree, Object* parent = nullptr);
+  void Destroy(Object* o);      // at the end of the frame
+  void Destroy(Component* c);   // at the end of the frame
+  void DestroyImmediate(Object* o);
+  void DontDestroyOnLoad(Object* o);
+  const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+
+  Object* Find(std::string_view nameOrPath) const;  // active objects only
+  Object* FindWithTag(std::string_view tag) const;
+  std::vector<Object*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& r : roots_)
+      if (r->IsAlive())
+        if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& r : roots_)
+      if (r->IsAlive()) r->GetComponentsInChildren<T>(out, includeInactive);
+    return out;
+  }
+
+  // Layers -----------------------------------------------------------------------------------
+  int LayerIndex(std::string_view name) const;  // -1 when unknown
+  const std::string& LayerName(int index) const;
+  void SetLayers(std::vector<std::string> names);
+  const std::vector<std::string>& layers() const { return layers_; }
+
+  // Frame ------------------------------------------------------------------------------------
+  void Frame(float measuredDeltaTime);
+  void AddSystem(System* s);
+  void RemoveSystem(System* s);
+  // A system the world owns and frees after the last object is gone.
+  template <class S>
+  S* AddOwnedSystem(std::unique_ptr<S> s) {
+    S* raw = s.get();
+    ownedSystems_.push_back(std::move(s));
+    AddSystem(raw);
+    return raw;
+  }
+  template <class S>
+  S* GetSystem() const {
+    for (auto* s : systems_)
+      if (auto* t = dynamic_cast<S*>(s)) return t;
+    return nullptr;
+  }
+  // Modules hook in here to set up their systems for every new world (see SetUp).
+  static std::vector<std::function<void(World&)>>& SetupHooks();
+  void SetUp();
+
+  // Scenes -----------------------------------------------------------------------------------
+  void SetBuildList(std::vector<SceneInfo> scenes) { buildList_ = std::move(scenes); }
+  const std::vector<SceneInfo>& buildList() const { return buildList_; }
+  void SetSceneBuilder(SceneBuilder b) { builder_ = std::move(b); }
+  void LoadScene(int buildIndex);           // at the end of the frame
+  void LoadScene(const SceneInfo& scene);   // a scene outside the build list, e.g. a file
+  bool LoadSceneNow(const SceneInfo& scene);  // between frames (start-up, tests)
+  const SceneInfo& activeScene() const { return active_; }
+  Event<int, const std::string&> activeSceneChanged;
+  int sceneChanges() const { return sceneChanges_; }
+  std::string lastSceneError;
+
+  // Used by components -------------------------------------------------------------------------
+  Component::TimerId AddTimer(Component* owner, std::function<void()> fn, float delay);
+  void CancelTimer(Component::TimerId id);
+  void CancelTimers(Component* owner);
+  bool HasTimers(const Component* owner) const;
+  uint64_t AddSequence(Component* owner, Sequence seq);
+  void StopSequence(uint64_t id);
+  void StopSequences(Component* owner);
+
+  // Lifecycle plumbing (Object and Component call these).
+  void OnComponentAttached(Component* c);
+  void RefreshLive(Component* c);
+  void OnObjectActivation(Object* o);
+  size_t liveComponentCount() const { return updateList_.size(); }
+
+ private:
+  void RunStarts();
+  void RunFixedUpdates();
+  template <class F>
+  void ForEachLive(F&& fn);
+  void EndOfFrame();
+  void Teardown(Object* o);
+  void TeardownComponent(Component* c);
+  void RemoveFromUpdateList(Component* c);
+  void CompactUpdateList();
+  void SwapScene(std::vector<std::unique_ptr<Object>> roots, const SceneInfo& scene);
+
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::vector<Component*> updateList_;
+  bool updateListHoles_ = false;
+  std::vector<Handle<Component>> pendingStarts_;
+  // Destruction queues hold raw pointers: their handles already read as none, but the
+  // objects stay in memory until the end of the frame.
+  std::vector<Object*> pendingObjectPtrs_;
+  std::vector<Component*> pendingComponentPtrs_;
+  std::vector<System*> systems_;
+  std::vector<std::unique_ptr<System>> ownedSystems_;
+  std::vector<std::string> layers_;
+
+  struct Timer {
+    Component::TimerId id;
+    Handle<Component> owner;
+    float due;
+    std::function<void()> fn;
+  };
+  std::vector<Timer> timers_;
+  struct SeqEntry {
+    uint64_t id;
+    Handle<Component> owner;
+    Sequence seq;
+    bool stopped = false;
+  };
+  std::vector<SeqEntry> sequences_;
+  uint64_t nextId_ = 0;
+
+  std::vector<SceneInfo> buildList_;
+  SceneBuilder builder_;
+  SceneInfo active_;
+  bool hasPendingScene_ = false;
+  SceneInfo pendingScene_;
+  int sceneChanges_ = 0;
+  World* previous_ = nullptr;
+};
+
+inline World& world() { return World::Current(); }
+
+}  // namespace eng

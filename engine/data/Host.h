@@ -1,0 +1,43 @@
+#pragma once
+// Runs the engine without a window: a world with every module set up, scenes from files or
+// text, frames of fixed length and recorded input. The program's headless mode, the tests and
+// the benchmarks all use it.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+
+namespace eng {
+
+class Host {
+ public:
+  explicit Host(std::filesystem::path contentRoot = {});
+  ~Host();
+
+  World& world() { return *world_; }
+  float frameTime = 1.f / 60.f;
+
+  bool LoadBuildIndex(int index);
+  bool LoadFile(const std::filesystem::path& file);
+  bool LoadText(const std::string& text, const std::string& name = "test");
+  const std::vector<std::string>& errors() const { return errors_; }
+
+  void SetScript(InputScript script) { script_ = std::move(script); }
+  void Step(int frames = 1);
+  long frame() const { return frame_; }
+  const std::vector<std::string>& inputProblems() const { return inputProblems_; }
+
+ private:
+  std::unique_ptr<World> world_;
+  std::vector<std::string> errors_;
+  InputScript script_;
+  std::vector<std::string> inputProblems_;
+  long frame_ = 0;
+};
+
+std::filesystem::path DefaultContentRoot();
+
+}  // namespace eng

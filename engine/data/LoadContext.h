@@ -1,0 +1,66 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class Object;
+class Component;
+
+// Where a value being read sits, so every message can name file, object, component, field.
+struct LoadLocation {
+  std::string file;
+  std::string objectPath;
+  std::string component;
+  std::string field;
+  std::string Describe() const;
+};
+
+// One id scope per file or template copy: "#id" references resolve inside it.
+struct IdScope {
+  std::map<std::string, Object*> ids;
+  std::vector<Object*> roots;  // the file's top-level objects
+  std::shared_ptr<IdScope> outer;  // the file that included the template
+};
+
+class LoadContext {
+ public:
+  std::filesystem::path contentRoot;
+  LoadLocation where;
+  std::shared_ptr<IdScope> scope;
+  std::vector<std::string> errors;
+  std::vector<std::string> templateStack;  // to refuse a template that includes itself
+
+  void Error(const std::string& message) { errors.push_back(where.Describe() + ": " + message); }
+  bool ok() const { return errors.empty(); }
+
+  // References are resolved once every object of the file exists.
+  void Later(std::function<void(LoadContext&)> fn);
+  void RunFixups();
+
+  // "#id", "#id/Child/Path", "/" (scope root) or "." (the object being read).
+  Object* ResolveObject(const std::string& ref);
+  Object* current = nullptr;  // the object whose fields are being read
+
+  // An asset path relative to the content folder; reports a missing file.
+  std::filesystem::path ResolveAsset(const std::string& path);
+
+ private:
+  struct Fixup {
+    LoadLocation where;
+    std::shared_ptr<IdScope> scope;
+    std::function<void(LoadContext&)> fn;
+    Object* current = nullptr;
+  };
+  std::vector<Fixup> fixups_;
+};
+
+std::string JsonTypeName(const nlohmann::json& j);
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// Builds objects from JSON scene and template files through the registry.
+//
+// Scene file:    {"name": "S1L1", "objects": [ OBJECT, ... ]}
+// Template file: OBJECT   (content/templates/<name>.json)
+// OBJECT:        {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
+//                 "dontDestroyOnLoad", "components": [{"type": "T", "enabled": b, field: value}],
+//                 "children": [OBJECT...]}
+//             or {"template": "vehicles/truck", "id", "name", ..., "children": [...],
+//                 "overrides": [{"path": "Child/Path", "active": b, "component": "T", "fields": {...}}]}
+// References: "#id" (an object of the same file or template copy), "#id/Child/Path",
+// "/Root/Child" (a path from the file's top level) and "." (the object itself).
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/World.h"
+#include "engine/data/LoadContext.h"
+
+namespace eng {
+
+class SceneLoader {
+ public:
+  static SceneLoader& Get();
+  void SetContentRoot(std::filesystem::path root);
+  const std::filesystem::path& contentRoot() const { return root_; }
+
+  // Objects are built outside the world; nothing has been called on them yet.
+  bool BuildFile(const std::filesystem::path& file, std::vector<std::unique_ptr<Object>>& roots,
+                 std::vector<std::string>& errors);
+  bool BuildText(const std::string& text, const std::string& label,
+                 std::vector<std::unique_ptr<Object>>& roots, std::vector<std::string>& errors);
+  std::unique_ptr<Object> BuildTemplate(const std::string& name, std::vector<std::string>& errors);
+
+  // A template copy in the world under parent; its components are created at once.
+  // Returns null (and writes the problems to the console) on bad data.
+  Object* Instantiate(const std::string& templateName, Object* parent = nullptr);
+
+  // Every problem of one file (scene or template), without touching the world.
+  std::vector<std::string> Check(const std::filesystem::path& file);
+
+  // For World::SetSceneBuilder: scene files are read from the content folder.
+  SceneBuilder Builder();
+  // The build list, content/settings/build.json.
+  bool LoadBuildList(World& world, std::string& error);
+
+  void ClearCache() { templates_.clear(); }
+
+ private:
+  bool ParseFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
+  bool BuildJson(const nlohmann::json& doc, LoadContext& ctx,
+                 std::vector<std::unique_ptr<Object>>& roots);
+  std::unique_ptr<Object> BuildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent);
+  std::unique_ptr<Object> BuildFromTemplate(const nlohmann::json& j, LoadContext& ctx, Object* parent);
+  void ApplyObjectKeys(const nlohmann::json& j, Object& o, LoadContext& ctx, bool allowStructure);
+  void BuildComponent(const nlohmann::json& j, Object& o, LoadContext& ctx);
+  void ApplyFields(const nlohmann::json& fields, Component& c, LoadContext& ctx);
+  const nlohmann::json* TemplateJson(const std::string& name, LoadContext& ctx);
+  std::string RelativeName(const std::filesystem::path& file) const;
+
+  std::filesystem::path root_;
+  std::map<std::string, nlohmann::json> templates_;
+};
+
+// JSON text parse with a message that gives line and column.
+bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error);
+
+}  // namespace eng

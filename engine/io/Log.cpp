@@ -1,0 +1,25 @@
+#include "engine/io/Log.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace eng {
+namespace {
+
+void WriteToStderr(const std::string& line) {
+  // One fwrite per line so lines from worker threads do not interleave mid-line.
+  std::string withNewline = line + '\n';
+  std::fwrite(withNewline.data(), 1, withNewline.size(), stderr);
+}
+
+std::atomic<LogSink> g_sink{&WriteToStderr};
+
+}  // namespace
+
+void SetLogSink(LogSink sink) { g_sink.store(sink != nullptr ? sink : &WriteToStderr); }
+
+LogSink GetLogSink() { return g_sink.load(); }
+
+void Log(const std::string& line) { g_sink.load()(line); }
+
+}  // namespace eng

@@ -1,0 +1,284 @@
+#include "engine/io/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "engine/io/Log.h"
+
+namespace eng {
+namespace {
+
+// Files SQLite may keep beside the database; they belong to it and move aside with it.
+constexpr const char* kSidecarSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Resets a shared prepared statement when the call that used it returns.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+std::string TimestampSuffix() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+}  // namespace
+
+struct PrefStore::Impl {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* has = nullptr;
+  sqlite3_stmt* get = nullptr;
+  sqlite3_stmt* set = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* removeAll = nullptr;
+  std::filesystem::path file;
+  mutable std::mutex mutex;
+
+  ~Impl() {
+    for (sqlite3_stmt* statement : {has, get, set, remove, removeAll}) sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
+
+  std::string LastError() const { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
+
+  bool Exec(const char* sql, std::string* error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+      *error = message != nullptr ? message : LastError();
+      sqlite3_free(message);
+      return false;
+    }
+    return true;
+  }
+
+  bool Prepare(const char* sql, sqlite3_stmt** statement, std::string* error) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
+        SQLITE_OK) {
+      *error = LastError();
+      return false;
+    }
+    return true;
+  }
+
+  static std::unique_ptr<Impl> Open(const std::string& name, std::string* error);
+
+  // Runs a write statement whose parameters are bound; logs and returns false on failure.
+  bool Step(sqlite3_stmt* statement, std::string_view key) {
+    int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) return true;
+    Log("preferences: could not store '" + std::string(key) + "': " + LastError());
+    return false;
+  }
+};
+
+// Opens and checks one database; a file that is not a database, is corrupt or is read-only fails
+// here rather than at the first write.
+std::unique_ptr<PrefStore::Impl> PrefStore::Impl::Open(const std::string& name,
+                                                       std::string* error) {
+  auto impl = std::make_unique<Impl>();
+  if (sqlite3_open_v2(name.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      nullptr) != SQLITE_OK) {
+    *error = impl->LastError();
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(impl->db, 1);
+  // A profile tool may hold the file briefly while the game runs.
+  sqlite3_busy_timeout(impl->db, 2000);
+  if (sqlite3_db_readonly(impl->db, "main") == 1) {
+    *error = "the file is read-only";
+    return nullptr;
+  }
+  // Rollback journal with full syncs rather than WAL: writes are rare and tiny, so WAL's speed buys
+  // nothing, while a rollback journal keeps the store a single file between writes (simple to move
+  // aside, copy or export) and needs no shared memory. synchronous=FULL syncs the journal before
+  // the database is touched, so a power cut at any moment rolls back to the old value on next open.
+  if (!impl->Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", error)) return nullptr;
+
+  // Catches damage past the header before any of it is trusted; the store is small.
+  sqlite3_stmt* check = nullptr;
+  if (!impl->Prepare("PRAGMA quick_check", &check, error)) return nullptr;
+  int rc = sqlite3_step(check);
+  bool healthy = rc == SQLITE_ROW &&
+                 std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) ==
+                     "ok";
+  if (!healthy) *error = rc == SQLITE_ROW ? "damaged database" : impl->LastError();
+  sqlite3_finalize(check);
+  if (!healthy) return nullptr;
+
+  // The value column has no declared type so integers stay integers and texts stay texts.
+  if (!impl->Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) "
+                  "WITHOUT ROWID",
+                  error) ||
+      !impl->Prepare("SELECT 1 FROM prefs WHERE key = ?1", &impl->has, error) ||
+      !impl->Prepare("SELECT value FROM prefs WHERE key = ?1", &impl->get, error) ||
+      !impl->Prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                     "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                     &impl->set, error) ||
+      !impl->Prepare("DELETE FROM prefs WHERE key = ?1", &impl->remove, error) ||
+      !impl->Prepare("DELETE FROM prefs", &impl->removeAll, error)) {
+    return nullptr;
+  }
+  return impl;
+}
+
+namespace {
+
+// Renames `file` (and its journal, if any) to a free name with a timestamp; returns the new name,
+// or an empty path when it could not be moved.
+std::filesystem::path MoveAside(const std::filesystem::path& file) {
+  std::string base = file.string() + ".broken-" + TimestampSuffix();
+  std::error_code ec;
+  std::filesystem::path target = base;
+  for (int n = 1; std::filesystem::exists(target, ec); ++n) {
+    target = base + "-" + std::to_string(n);
+  }
+  std::filesystem::rename(file, target, ec);
+  if (ec) return {};
+  for (const char* suffix : kSidecarSuffixes) {
+    std::filesystem::path sidecar = file.string() + suffix;
+    if (std::filesystem::exists(sidecar, ec)) {
+      std::filesystem::rename(sidecar, target.string() + suffix, ec);
+    }
+  }
+  return target;
+}
+
+// SQLite binds a null pointer as SQL NULL, so an empty view must still point at something.
+const char* NonNull(std::string_view text) { return text.data() != nullptr ? text.data() : ""; }
+
+bool BindKey(sqlite3_stmt* statement, std::string_view key) {
+  return sqlite3_bind_text64(statement, 1, NonNull(key), key.size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8) == SQLITE_OK;
+}
+
+}  // namespace
+
+PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PrefStore::~PrefStore() = default;
+
+std::unique_ptr<PrefStore> PrefStore::OpenInFolder(const std::filesystem::path& folder) {
+  std::filesystem::path file = folder / kFileName;
+  std::string error;
+  auto impl = Impl::Open(file.string(), &error);
+  if (impl == nullptr) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+      std::filesystem::path aside = MoveAside(file);
+      if (aside.empty()) {
+        Log("preferences: cannot use " + file.string() + " (" + error +
+            ") and cannot move it aside");
+      } else {
+        Log("preferences: cannot use " + file.string() + " (" + error + "); moved it to " +
+            aside.string() + " and starting with empty preferences");
+        impl = Impl::Open(file.string(), &error);
+      }
+    }
+  }
+  if (impl == nullptr) {
+    Log("preferences: cannot create " + file.string() + " (" + error +
+        "); preferences are kept in memory and will be lost when the game closes");
+    return OpenInMemory();
+  }
+  impl->file = file;
+  return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+}
+
+std::unique_ptr<PrefStore> PrefStore::OpenInMemory() {
+  std::string error;
+  auto impl = Impl::Open(":memory:", &error);
+  if (impl == nullptr) {
+    // Only an exhausted heap gets here; nothing sensible remains to fall back to.
+    Log("preferences: cannot create an in-memory store: " + error);
+    std::abort();
+  }
+  return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+}
+
+bool PrefStore::HasKey(std::string_view key) const {
+  std::lock_guard lock(impl_->mutex);
+  StatementUse use(impl_->has);
+  return BindKey(impl_->has, key) && sqlite3_step(impl_->has) == SQLITE_ROW;
+}
+
+std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+  std::lock_guard lock(impl_->mutex);
+  StatementUse use(impl_->get);
+  if (!BindKey(impl_->get, key) || sqlite3_step(impl_->get) != SQLITE_ROW ||
+      sqlite3_column_type(impl_->get, 0) != SQLITE_INTEGER) {
+    return defaultValue;
+  }
+  sqlite3_int64 value = sqlite3_column_int64(impl_->get, 0);
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    return defaultValue;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  std::lock_guard lock(impl_->mutex);
+  StatementUse use(impl_->get);
+  if (!BindKey(impl_->get, key) || sqlite3_step(impl_->get) != SQLITE_ROW ||
+      sqlite3_column_type(impl_->get, 0) != SQLITE_TEXT) {
+    return std::string(defaultValue);
+  }
+  const unsigned char* text = sqlite3_column_text(impl_->get, 0);
+  int size = sqlite3_column_bytes(impl_->get, 0);
+  if (text == nullptr || size <= 0) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+}
+
+bool PrefStore::SetInt(std::string_view key, std::int32_t value) {
+  std::lock_guard lock(impl_->mutex);
+  StatementUse use(impl_->set);
+  return BindKey(impl_->set, key) && sqlite3_bind_int(impl_->set, 2, value) == SQLITE_OK &&
+         impl_->Step(impl_->set, key);
+}
+
+bool PrefStore::SetString(std::string_view key, std::string_view value) {
+  std::lock_guard lock(impl_->mutex);
+  StatementUse use(impl_->set);
+  // Autocommit: the single statement is its own transaction, committed before this returns.
+  return BindKey(impl_->set, key) &&
+         sqlite3_bind_text64(impl_->set, 2, NonNull(value), value.size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8) == SQLITE_OK &&
+         impl_->Step(impl_->set, key);
+}
+
+bool PrefStore::DeleteKey(std::string_view key) {
+  std::lock_guard lock(impl_->mutex);
+  StatementUse use(impl_->remove);
+  return BindKey(impl_->remove, key) && impl_->Step(impl_->remove, key);
+}
+
+bool PrefStore::DeleteAll() {
+  std::lock_guard lock(impl_->mutex);
+  StatementUse use(impl_->removeAll);
+  return impl_->Step(impl_->removeAll, "*");
+}
+
+bool PrefStore::IsPersistent() const { return !impl_->file.empty(); }
+
+const std::filesystem::path& PrefStore::File() const { return impl_->file; }
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#include "engine/io/Prefs.h"
+
+#include <utility>
+
+#include "engine/io/Log.h"
+
+namespace eng {
+namespace {
+
+std::unique_ptr<PrefStore>& Current() {
+  static std::unique_ptr<PrefStore> store;
+  return store;
+}
+
+}  // namespace
+
+PrefStore& Prefs::Open(const std::filesystem::path& folder) {
+  Current() = PrefStore::OpenInFolder(folder);
+  return *Current();
+}
+
+PrefStore& Prefs::Get() {
+  if (Current() == nullptr) {
+    Log("preferences: used before they were opened; keeping them in memory");
+    Current() = PrefStore::OpenInMemory();
+  }
+  return *Current();
+}
+
+std::unique_ptr<PrefStore> Prefs::Replace(std::unique_ptr<PrefStore> store) {
+  return std::exchange(Current(), std::move(store));
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/io/PrefStore.h"
+
+namespace eng {
+
+// The game's way to the preference store, in the manner of PlayerPrefs: static calls on the one
+// current store. The program opens it once at start-up; tests open one in a temporary folder or
+// swap in their own.
+class Prefs {
+ public:
+  // Opens `folder`/prefs.sqlite3 and makes it the current store.
+  static PrefStore& Open(const std::filesystem::path& folder);
+  // The current store. Used before Open, it is an in-memory store (with a console line).
+  static PrefStore& Get();
+  // Makes `store` current and hands back the previous one; nullptr leaves none current.
+  static std::unique_ptr<PrefStore> Replace(std::unique_ptr<PrefStore> store);
+
+  static bool HasKey(std::string_view key) { return Get().HasKey(key); }
+  static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
+    return Get().GetInt(key, defaultValue);
+  }
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
+    return Get().GetString(key, defaultValue);
+  }
+  static bool SetInt(std::string_view key, std::int32_t value) { return Get().SetInt(key, value); }
+  static bool SetString(std::string_view key, std::string_view value) {
+    return Get().SetString(key, value);
+  }
+  static bool DeleteKey(std::string_view key) { return Get().DeleteKey(key); }
+  static bool DeleteAll() { return Get().DeleteAll(); }
+};
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+#pragma once
+// What every drawing component draws through. The window's SDL renderer implements it (also
+// off-screen for screenshots); coordinates are window pixels, origin top-left, y down.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+  Vec2 Center() const { return {x + w / 2, y + h / 2}; }
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Painter {
+ public:
+  virtual ~Painter() = default;
+  virtual Vec2 Size() const = 0;  // output size in pixels
+  virtual void FillRect(const Rect& r, Color c) = 0;
+  virtual void OutlineRect(const Rect& r, Color c, float thickness = 1) = 0;
+  virtual void FillCircle(Vec2 center, float radius, Color c) = 0;
+  virtual void FillPolygon(const std::vector<Vec2>& points, Color c) = 0;  // convex or simple
+  virtual void Line(Vec2 a, Vec2 b, Color c, float thickness = 1) = 0;
+  // A picture from the content folder (PNG, SVG...) stretched into dst, turned about its
+  // centre by degrees (clockwise on screen), tinted.
+  virtual void Image(const std::string& assetPath, const Rect& dst, float degrees, Color tint) = 0;
+  virtual void Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
+                    TextAlign align = TextAlign::Left) = 0;
+  virtual Vec2 MeasureText(const std::string& text, float pixelSize) = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,127 @@
+#include "platform/core/Settings.h"
+
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+
+#include "engine/io/AtomicFile.h"
+#include "engine/io/Log.h"
+
+namespace plat {
+namespace {
+
+using nlohmann::json;
+
+// Reads typed values by dotted name and reports every problem with its place in the file.
+class Reader {
+ public:
+  explicit Reader(const std::string& origin) : origin_(origin) {}
+
+  void Problem(const std::string& what) const { eng::Log("settings " + origin_ + ": " + what); }
+
+  // Reports keys of `object` that are not in `known`, which are most likely misspelt.
+  void CheckKnown(const json& object, const std::string& prefix,
+                  std::initializer_list<const char*> known) const {
+    for (const auto& item : object.items()) {
+      bool isKnown = false;
+      for (const char* name : known) isKnown = isKnown || item.key() == name;
+      if (!isKnown) Problem("unknown key '" + prefix + item.key() + "'");
+    }
+  }
+
+  const json& Section(const json& root, const char* name,
+                      std::initializer_list<const char*> known) const {
+    static const json kEmpty = json::object();
+    auto found = root.find(name);
+    if (found == root.end()) return kEmpty;
+    if (!found->is_object()) {
+      Problem("'" + std::string(name) + "' should be an object");
+      return kEmpty;
+    }
+    CheckKnown(*found, std::string(name) + ".", known);
+    return *found;
+  }
+
+  std::string String(const json& object, const std::string& prefix, const char* key) const {
+    auto found = object.find(key);
+    if (found == object.end()) return {};
+    if (!found->is_string()) {
+      Problem("'" + prefix + key + "' should be a text");
+      return {};
+    }
+    return found->get<std::string>();
+  }
+
+  int NonNegativeInt(const json& object, const std::string& prefix, const char* key) const {
+    auto found = object.find(key);
+    if (found == object.end()) return 0;
+    if (!found->is_number_integer() || found->get<long long>() < 0 ||
+        found->get<long long>() > 1'000'000'000) {
+      Problem("'" + prefix + key + "' should be a whole number from 0");
+      return 0;
+    }
+    return found->get<int>();
+  }
+
+ private:
+  const std::string& origin_;
+};
+
+}  // namespace
+
+Settings Settings::Load(const std::filesystem::path& file) {
+  std::optional<std::string> text = eng::ReadWholeFile(file);
+  if (!text) {
+    eng::Log("settings " + file.string() + ": cannot be read; services run unconfigured");
+    return {};
+  }
+  return Parse(*text, file.string(), file.parent_path());
+}
+
+Settings Settings::Parse(std::string_view text, const std::string& origin,
+                         const std::filesystem::path& baseFolder) {
+  Reader reader(origin);
+  json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (root.is_discarded() || !root.is_object()) {
+    reader.Problem(root.is_discarded() ? "not valid JSON; services run unconfigured"
+                                       : "should hold a JSON object; services run unconfigured");
+    return {};
+  }
+  reader.CheckKnown(root, "",
+                    {"email_domain", "leaderboards", "game_services", "remote_settings", "ads",
+                     "rating"});
+
+  Settings settings;
+  settings.emailDomain = reader.String(root, "", "email_domain");
+
+  const json& boards = reader.Section(root, "leaderboards", {"coins", "spinner", "card"});
+  settings.leaderboards.coins = reader.String(boards, "leaderboards.", "coins");
+  settings.leaderboards.spinner = reader.String(boards, "leaderboards.", "spinner");
+  settings.leaderboards.card = reader.String(boards, "leaderboards.", "card");
+
+  const json& services =
+      reader.Section(root, "game_services", {"local_account_email", "cloud_folder"});
+  settings.gameServices.localAccountEmail =
+      reader.String(services, "game_services.", "local_account_email");
+  settings.gameServices.cloudFolder = reader.String(services, "game_services.", "cloud_folder");
+
+  const json& remote = reader.Section(root, "remote_settings", {"url", "file"});
+  settings.remoteSettings.url = reader.String(remote, "remote_settings.", "url");
+  settings.remoteSettings.file = reader.String(remote, "remote_settings.", "file");
+  if (!settings.remoteSettings.file.empty() && !baseFolder.empty()) {
+    settings.remoteSettings.file = (baseFolder / settings.remoteSettings.file).string();
+  }
+
+  const json& ads = reader.Section(
+      root, "ads", {"banner_unit", "interstitial_unit", "rewarded_unit", "desktop_init_delay_ms"});
+  settings.ads.bannerUnit = reader.String(ads, "ads.", "banner_unit");
+  settings.ads.interstitialUnit = reader.String(ads, "ads.", "interstitial_unit");
+  settings.ads.rewardedUnit = reader.String(ads, "ads.", "rewarded_unit");
+  settings.ads.desktopInitDelayMs = reader.NonNegativeInt(ads, "ads.", "desktop_init_delay_ms");
+
+  const json& rating = reader.Section(root, "rating", {"endpoint", "serial_number"});
+  settings.rating.endpoint = reader.String(rating, "rating.", "endpoint");
+  settings.rating.serialNumber = reader.String(rating, "rating.", "serial_number");
+  return settings;
+}
+
+}  // namespace plat

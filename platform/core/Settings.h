@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// The build's service configuration, read from content/settings/services.json. Every identifier,
+// address and service setting lives there and nowhere in code. A missing key reads as an empty
+// value (0 for numbers); a key of the wrong kind, an unknown key or a broken file gives a console
+// line naming the file and key, never the value, since some values are not for public eyes.
+struct Settings {
+  static constexpr const char* kFileName = "services.json";
+
+  // Domain of the default player identity (device id + "@" + domain).
+  std::string emailDomain;
+
+  struct Leaderboards {
+    std::string coins;
+    std::string spinner;
+    std::string card;
+  } leaderboards;
+
+  struct GameServices {
+    // The desktop's local account; sign-in fails while it is empty.
+    std::string localAccountEmail;
+    // Where the desktop keeps cloud saved games; relative to the data folder unless absolute.
+    // Point it at a synced folder to share saves between computers.
+    std::string cloudFolder;
+  } gameServices;
+
+  struct RemoteSettings {
+    // A JSON object fetched over HTTP(S); wins over `file` when both are set.
+    std::string url;
+    // A local JSON file; made absolute against the settings file's folder by Load().
+    std::string file;
+  } remoteSettings;
+
+  struct Ads {
+    std::string bannerUnit;
+    std::string interstitialUnit;
+    std::string rewardedUnit;
+    // How long the desktop advert provider takes to start, as a real SDK would.
+    int desktopInitDelayMs = 0;
+  } ads;
+
+  struct Rating {
+    // Scheme and host of the feedback server.
+    std::string endpoint;
+    // Identifies the game's requests to that server; never logged.
+    std::string serialNumber;
+  } rating;
+
+  // Reads `file`; on any problem, says so on the console and falls back to empty values.
+  static Settings Load(const std::filesystem::path& file);
+  // `origin` names the text in messages; relative paths are resolved against `baseFolder`.
+  static Settings Parse(std::string_view text, const std::string& origin,
+                        const std::filesystem::path& baseFolder = {});
+};
+
+}  // namespace plat

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Settings.h"
+#include "platform/gameservices/GameServices.h"
+
+namespace plat {
+
+// What the desktop shows in place of the services' screens; the game draws it.
+struct GameServicesOverlay {
+  struct Row {
+    std::string leaderboardId;
+    std::optional<std::int64_t> bestScore;  // none before the first score
+  };
+  GameServicesScreen screen = GameServicesScreen::AllLeaderboards;
+  std::vector<Row> rows;  // empty for the achievements screen: the desktop has none
+};
+
+struct DesktopGameServicesOptions {
+  std::string accountEmail;             // sign-in fails while empty
+  std::filesystem::path cloudFolder;    // saved games; empty disables them
+  std::filesystem::path leaderboardFile;
+  std::vector<std::string> leaderboards;  // listed even before their first score
+
+  static DesktopGameServicesOptions From(const Settings& settings,
+                                         const std::filesystem::path& dataFolder);
+};
+
+// Game services on this computer: a local account, saved games as versioned files in a folder
+// (which may be shared by several computers through a synced folder), best scores in a JSON file.
+// Each commit adds a version written atomically; opening picks the most recently saved version.
+class DesktopGameServices : public GameServices {
+ public:
+  static constexpr const char* kLeaderboardFileName = "leaderboards.json";
+  // Older versions beyond these are removed once a newer commit has landed.
+  static constexpr std::size_t kKeptVersions = 3;
+
+  using OverlayCallback = std::function<void(const GameServicesOverlay&)>;
+
+  DesktopGameServices(MainThreadQueue& queue, DesktopGameServicesOptions options);
+
+  void SetOverlay(OverlayCallback overlay) { overlay_ = std::move(overlay); }
+
+  bool IsSupported() const override { return true; }
+  void Initialize(const GameServicesConfig& config) override;
+  void SignIn(SignInCallback done) override;
+  bool IsAuthenticated() const override { return authenticated_; }
+  std::string Email() const override;
+  void OpenSavedGame(const std::string& name, OpenCallback done) override;
+  void ReadSavedGame(const SavedGameHandle& game, ReadCallback done) override;
+  void CommitSavedGame(const SavedGameHandle& game, const Bytes& bytes,
+                       const std::string& description) override;
+  void ReportScore(const std::string& leaderboardId, std::int64_t score) override;
+  void ShowAllLeaderboards() override;
+  void ShowLeaderboard(const std::string& leaderboardId) override;
+  void ShowAchievements() override;
+
+  // Saved-game names are plain file names: letters, digits and . _ ~ -, not starting with a dot,
+  // at most 100 characters; anything else could leave the cloud folder.
+  static bool IsValidName(const std::string& name);
+
+ private:
+  struct Version {
+    std::filesystem::path file;
+    std::int64_t savedAtMs = 0;
+  };
+  struct OpenedGame {
+    std::string name;
+    std::optional<Version> version;  // none for a game never saved
+  };
+
+  std::vector<Version> ListVersions(const std::string& name) const;
+  void LoadLeaderboards();
+  void Show(GameServicesScreen screen, const std::string& leaderboardId);
+  template <typename F>
+  void PostBack(F task);
+
+  MainThreadQueue& queue_;
+  DesktopGameServicesOptions options_;
+  std::optional<GameServicesConfig> config_;
+  bool authenticated_ = false;
+  std::map<std::uint64_t, OpenedGame> opened_;
+  std::uint64_t nextHandle_ = 1;
+  std::map<std::string, std::int64_t> best_;
+  bool leaderboardsLoaded_ = false;
+  OverlayCallback overlay_;
+  // Queued completions hold this weakly and are dropped once the services are gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace plat

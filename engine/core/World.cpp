@@ -314,7 +314,7 @@ void World::RunStarts() {
 template <class F>
 void World::ForEachLive(F&& fn) {
   for (size_t i = 0; i < updateList_.size(); ++i)
-    if (Component* c = updateList_[i]; c && c->started_) fn(c);
+    if (Component* c = updateList_[i]; c && c->started_ && c->IsAlive()) fn(c);
 }
 
 void World::Frame(float measured) {

@@ -114,6 +114,17 @@ bool SceneLoader::BuildText(const std::string& text, const std::string& label,
   return ok;
 }
 
+bool SceneLoader::BuildDocument(const json& doc, const std::string& label,
+                                std::vector<std::unique_ptr<Object>>& roots,
+                                std::vector<std::string>& errors) {
+  LoadContext ctx;
+  ctx.contentRoot = root_;
+  ctx.where.file = label;
+  bool ok = BuildJson(doc, ctx, roots);
+  errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+  return ok;
+}
+
 bool SceneLoader::BuildJson(const json& doc, LoadContext& ctx,
                             std::vector<std::unique_ptr<Object>>& roots) {
   ctx.scope = std::make_shared<IdScope>();

@@ -34,6 +34,8 @@ class SceneLoader {
                  std::vector<std::string>& errors);
   bool BuildText(const std::string& text, const std::string& label,
                  std::vector<std::unique_ptr<Object>>& roots, std::vector<std::string>& errors);
+  bool BuildDocument(const nlohmann::json& doc, const std::string& label,
+                     std::vector<std::unique_ptr<Object>>& roots, std::vector<std::string>& errors);
   std::unique_ptr<Object> BuildTemplate(const std::string& name, std::vector<std::string>& errors);
 
   // A template copy in the world under parent; its components are created at once.

@@ -1,5 +1,6 @@
 #include "platform/ads/DesktopAdvertising.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace plat {
@@ -9,10 +10,10 @@ DesktopAdvertising::DesktopAdvertising(MainThreadQueue& queue,
     : queue_(queue), initDelay_(initDelay) {}
 
 void DesktopAdvertising::Initialize(InitializedCallback done) {
-  // Started once; later callers hear at the next frame that it is ready.
-  auto delay = initialized_ ? std::chrono::milliseconds(0) : initDelay_;
-  initialized_ = true;
-  queue_.PostAfter(delay, [alive = std::weak_ptr<int>(alive_), done = std::move(done)] {
+  // Started once; a later caller hears when that one start-up is done, never before.
+  const auto now = MainThreadQueue::Clock::now();
+  if (!readyAt_) readyAt_ = now + initDelay_;
+  queue_.PostAfter(std::max(MainThreadQueue::Clock::duration::zero(), *readyAt_ - now), [alive = std::weak_ptr<int>(alive_), done = std::move(done)] {
     if (!alive.expired()) done();
   });
 }

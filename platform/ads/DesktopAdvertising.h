@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "platform/ads/Advertising.h"
 #include "platform/core/MainThreadQueue.h"
@@ -19,7 +20,7 @@ class DesktopAdvertising : public Advertising {
  private:
   MainThreadQueue& queue_;
   std::chrono::milliseconds initDelay_;
-  bool initialized_ = false;
+  std::optional<MainThreadQueue::Clock::time_point> readyAt_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

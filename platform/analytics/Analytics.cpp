@@ -60,7 +60,9 @@ struct Scrubber {
   void operator()(CustomEvent& e) {
     scrubbed |= Scrub(e.name);
     std::map<std::string, std::string> clean;
-    for (auto [key, value] : e.parameters) {
+    for (const auto& [name, text] : e.parameters) {
+      std::string key = name;
+      std::string value = text;
       scrubbed |= Scrub(key);
       scrubbed |= Scrub(value);
       clean[key] = value;

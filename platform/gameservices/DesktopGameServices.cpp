@@ -227,7 +227,7 @@ void DesktopGameServices::CommitSavedGame(const SavedGameHandle& game, const Byt
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   // Never older than what was opened, even if this computer's clock lags the one that saved it.
-  std::int64_t savedAtMs = NowMs();
+  std::int64_t savedAtMs = options_.clockMs ? options_.clockMs() : NowMs();
   if (opened.version) savedAtMs = std::max(savedAtMs, opened.version->savedAtMs + 1);
   char stamp[24];
   std::snprintf(stamp, sizeof stamp, "%016lld", static_cast<long long>(savedAtMs));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ struct DesktopGameServicesOptions {
   std::filesystem::path cloudFolder;    // saved games; empty disables them
   std::filesystem::path leaderboardFile;
   std::vector<std::string> leaderboards;  // listed even before their first score
+  // Milliseconds since the epoch for version times; the system clock when empty. Tests give each
+  // simulated computer a clock of its own.
+  std::function<std::int64_t()> clockMs;
 
   static DesktopGameServicesOptions From(const Settings& settings,
                                          const std::filesystem::path& dataFolder);

@@ -1,0 +1,56 @@
+#include "platform/remote/RemoteSettings.h"
+
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace plat {
+
+std::optional<RemoteValues> RemoteValues::FromJson(std::string_view text) {
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!root.is_object()) return std::nullopt;
+  RemoteValues values;
+  for (const auto& item : root.items()) {
+    const nlohmann::json& value = item.value();
+    if (value.is_string()) {
+      values.strings[item.key()] = value.get<std::string>();
+    } else if (value.is_number_unsigned()) {
+      if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        values.ints[item.key()] = value.get<int>();
+      }
+    } else if (value.is_number_integer()) {
+      std::int64_t number = value.get<std::int64_t>();
+      if (number >= std::numeric_limits<int>::min()) values.ints[item.key()] = value.get<int>();
+    }
+  }
+  return values;
+}
+
+RemoteSettings::HandlerId RemoteSettings::AddCompletedHandler(CompletedHandler handler) {
+  handlers_.emplace_back(nextId_, std::move(handler));
+  return nextId_++;
+}
+
+void RemoteSettings::RemoveCompletedHandler(HandlerId id) {
+  std::erase_if(handlers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+std::string RemoteSettings::GetString(const std::string& key) const {
+  auto found = values_.strings.find(key);
+  return found != values_.strings.end() ? found->second : std::string();
+}
+
+int RemoteSettings::GetInt(const std::string& key) const {
+  auto found = values_.ints.find(key);
+  return found != values_.ints.end() ? found->second : 0;
+}
+
+void RemoteSettings::Publish(const RemoteSettingsUpdate& update,
+                             std::optional<RemoteValues> values) {
+  if (values) values_ = std::move(*values);
+  // A handler may add or remove handlers; those changes apply from the next completion.
+  auto handlers = handlers_;
+  for (auto& [id, handler] : handlers) handler(update);
+}
+
+}  // namespace plat

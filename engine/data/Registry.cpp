@@ -46,18 +46,20 @@ Registry::Registry() {
   });
 }
 
-void Registry::Add(std::unique_ptr<TypeInfo> info) {
+TypeInfo* Registry::Add(std::unique_ptr<TypeInfo> info) {
   // Registering again (tests, reloads) replaces the earlier description.
   if (auto it = byName_.find(info->name); it != byName_.end()) {
     TypeInfo* old = it->second;
     byType_.erase(old->cppType);
     *old = std::move(*info);
     byType_[old->cppType] = old;
-    return;
+    return old;
   }
-  byName_[info->name] = info.get();
-  byType_[info->cppType] = info.get();
+  TypeInfo* raw = info.get();
+  byName_[info->name] = raw;
+  byType_[info->cppType] = raw;
   types_.push_back(std::move(info));
+  return raw;
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {

@@ -374,9 +374,7 @@ class Registry {
     info->cppType = typeid(T);
     info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
     info->owner = [](Component* c) -> void* { return static_cast<T*>(c); };
-    TypeInfo* raw = info.get();
-    Add(std::move(info));
-    return TypeBuilder<T>(raw);
+    return TypeBuilder<T>(Add(std::move(info)));
   }
   template <class R>
   RecordBuilder<R> Record(std::string name) {
@@ -403,7 +401,7 @@ class Registry {
 
  private:
   Registry();
-  void Add(std::unique_ptr<TypeInfo> info);
+  TypeInfo* Add(std::unique_ptr<TypeInfo> info);  // the description kept
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::map<std::string, TypeInfo*, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;

@@ -48,9 +48,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   // Unique per process and call, so two writers of the same file never share a temporary.
   static std::atomic<unsigned> counter{0};
   std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-  std::filesystem::path temp = folder / ("." + path.filename().string() + ".tmp-" +
-                                         std::to_string(::getpid()) + "-" +
-                                         std::to_string(counter.fetch_add(1)));
+  std::filesystem::path temp =
+      folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter.fetch_add(1)));
 
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return fail(ErrnoText("cannot create", temp));

@@ -12,7 +12,8 @@ using LogSink = void (*)(const std::string& line);
 void SetLogSink(LogSink sink);
 LogSink GetLogSink();
 
-// Safe to call from any thread; the sink decides how to hand the line to the main thread.
+// The preference store and the platform services call this from the main thread only, so a sink
+// need not be thread-safe unless other code logs from workers.
 void Log(const std::string& line);
 
 }  // namespace eng

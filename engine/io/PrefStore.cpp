@@ -118,9 +118,9 @@ std::unique_ptr<PrefStore::Impl> PrefStore::Impl::Open(const std::string& name,
   sqlite3_stmt* check = nullptr;
   if (!impl->Prepare("PRAGMA quick_check", &check, error)) return nullptr;
   int rc = sqlite3_step(check);
-  bool healthy = rc == SQLITE_ROW &&
-                 std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) ==
-                     "ok";
+  bool healthy =
+      rc == SQLITE_ROW &&
+      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
   if (!healthy) *error = rc == SQLITE_ROW ? "damaged database" : impl->LastError();
   sqlite3_finalize(check);
   if (!healthy) return nullptr;

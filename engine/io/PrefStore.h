@@ -12,7 +12,8 @@ namespace eng {
 // A key holds one kind of value; reading it as the other kind gives the default. Every write is
 // its own committed transaction, so after a crash the store holds the old or the new value.
 // Opening never fails: a broken file is moved aside and a fresh one made; when no file can be made
-// the store lives in memory for this run. Thread-safe, though the game uses it from the main thread.
+// the store lives in memory for this run. Thread-safe, though the game uses it from the main
+// thread.
 class PrefStore {
  public:
   static constexpr const char* kFileName = "prefs.sqlite3";

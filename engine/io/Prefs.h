@@ -10,9 +10,9 @@
 
 namespace eng {
 
-// The game's way to the preference store, in the manner of PlayerPrefs: static calls on the one
-// current store. The program opens it once at start-up; tests open one in a temporary folder or
-// swap in their own.
+// The game's way to the preference store: static calls on the one current store, so game code
+// needs no store handed around. The program opens it once at start-up; tests open one in a
+// temporary folder or swap in their own.
 class Prefs {
  public:
   // Opens `folder`/prefs.sqlite3 and makes it the current store.

@@ -31,7 +31,9 @@ bool Analytics::LooksLikeEmail(const std::string& text) {
     if (at == 0 || !isWordChar(at - 1)) continue;
     std::size_t end = at + 1;
     bool dotted = false;
-    while (end < text.size() && isWordChar(end)) dotted = dotted || text[end++] == '.';
+    for (; end < text.size() && isWordChar(end); ++end) {
+      if (text[end] == '.') dotted = true;
+    }
     if (end > at + 1 && dotted) return true;
   }
   return false;

@@ -86,9 +86,9 @@ Settings Settings::Parse(std::string_view text, const std::string& origin,
                                        : "should hold a JSON object; services run unconfigured");
     return {};
   }
-  reader.CheckKnown(root, "",
-                    {"email_domain", "leaderboards", "game_services", "remote_settings", "ads",
-                     "rating"});
+  reader.CheckKnown(
+      root, "",
+      {"email_domain", "leaderboards", "game_services", "remote_settings", "ads", "rating"});
 
   Settings settings;
   settings.emailDomain = reader.String(root, "", "email_domain");

@@ -239,7 +239,7 @@ bool CrashReporter::Install(const std::filesystem::path& dataFolder, std::string
   stack.ss_size = sizeof g_altStack;
   ::sigaltstack(&stack, nullptr);
 
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_sigaction = &OnFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
   sigemptyset(&action.sa_mask);

@@ -22,6 +22,15 @@ constexpr std::size_t kMaxOpenHandles = 64;
 
 void Log(const std::string& line) { eng::Log("game services: " + line); }
 
+// A name from a caller, made safe to show: control bytes and non-ASCII become '?'.
+std::string Printable(const std::string& text) {
+  std::string shown = text.substr(0, 40);
+  for (char& c : shown) {
+    if (c < 0x20 || c > 0x7E) c = '?';
+  }
+  return text.size() > shown.size() ? shown + "..." : shown;
+}
+
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -39,7 +48,8 @@ struct VersionContent {
 std::string EncodeVersion(std::int64_t savedAtMs, const std::string& description,
                           const Bytes& bytes) {
   json header = {{"saved_at_ms", savedAtMs}, {"description", description}, {"size", bytes.size()}};
-  std::string text = header.dump() + "\n";
+  // Replacing bad UTF-8 in the description keeps a commit from failing over a date text.
+  std::string text = header.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
   text.append(bytes.begin(), bytes.end());
   return text;
 }
@@ -94,8 +104,7 @@ DesktopGameServicesOptions DesktopGameServicesOptions::From(
   return options;
 }
 
-DesktopGameServices::DesktopGameServices(MainThreadQueue& queue,
-                                         DesktopGameServicesOptions options)
+DesktopGameServices::DesktopGameServices(MainThreadQueue& queue, DesktopGameServicesOptions options)
     : queue_(queue), options_(std::move(options)) {}
 
 template <typename F>
@@ -108,8 +117,8 @@ void DesktopGameServices::PostBack(F task) {
 bool DesktopGameServices::IsValidName(const std::string& name) {
   if (name.empty() || name.size() > 100 || name.front() == '.') return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '_' || c == '~' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '~' || c == '-';
   });
 }
 
@@ -134,8 +143,7 @@ void DesktopGameServices::SignIn(SignInCallback done) {
 }
 
 std::string DesktopGameServices::Email() const {
-  return authenticated_ && config_ && config_->requestEmail ? options_.accountEmail
-                                                            : std::string();
+  return authenticated_ && config_ && config_->requestEmail ? options_.accountEmail : std::string();
 }
 
 std::vector<DesktopGameServices::Version> DesktopGameServices::ListVersions(
@@ -168,11 +176,12 @@ std::vector<DesktopGameServices::Version> DesktopGameServices::ListVersions(
 
 void DesktopGameServices::OpenSavedGame(const std::string& name, OpenCallback done) {
   auto finish = [this, &done](OpenStatus status, SavedGameHandle handle) {
-    PostBack([done = std::move(done), status, handle = std::move(handle)] { done(status, handle); });
+    PostBack(
+        [done = std::move(done), status, handle = std::move(handle)] { done(status, handle); });
   };
   if (!authenticated_) return finish(OpenStatus::AuthenticationError, {});
   if (!IsValidName(name)) {
-    Log("refused saved-game name '" + name + "'");
+    Log("refused saved-game name '" + Printable(name) + "'");
     return finish(OpenStatus::BadInput, {});
   }
   if (!config_->enableSavedGames || options_.cloudFolder.empty()) {
@@ -271,7 +280,9 @@ void DesktopGameServices::ReportScore(const std::string& leaderboardId, std::int
   if (found != best_.end() && found->second >= score) return;
   best_[leaderboardId] = score;
   std::string error;
-  if (!eng::WriteFileAtomically(options_.leaderboardFile, json(best_).dump(2) + "\n", &error)) {
+  if (!eng::WriteFileAtomically(
+          options_.leaderboardFile,
+          json(best_).dump(2, ' ', false, json::error_handler_t::replace) + "\n", &error)) {
     Log("could not store the leaderboards: " + error);
   }
 }
@@ -301,8 +312,8 @@ void DesktopGameServices::Show(GameServicesScreen screen, const std::string& lea
     }
   }
   std::string what = screen == GameServicesScreen::AllLeaderboards ? "all leaderboards"
-                     : screen == GameServicesScreen::Leaderboard ? "leaderboard " + leaderboardId
-                                                                 : "achievements";
+                     : screen == GameServicesScreen::Leaderboard   ? "leaderboard " + leaderboardId
+                                                                   : "achievements";
   Log("showing " + what + " (" + std::to_string(overlay.rows.size()) + " rows)" +
       (overlay_ ? "" : "; no overlay is set"));
   if (overlay_) overlay_(overlay);

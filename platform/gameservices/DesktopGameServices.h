@@ -26,8 +26,8 @@ struct GameServicesOverlay {
 };
 
 struct DesktopGameServicesOptions {
-  std::string accountEmail;             // sign-in fails while empty
-  std::filesystem::path cloudFolder;    // saved games; empty disables them
+  std::string accountEmail;           // sign-in fails while empty
+  std::filesystem::path cloudFolder;  // saved games; empty disables them
   std::filesystem::path leaderboardFile;
   std::vector<std::string> leaderboards;  // listed even before their first score
   // Milliseconds since the epoch for version times; the system clock when empty. Tests give each
@@ -41,6 +41,7 @@ struct DesktopGameServicesOptions {
 // Game services on this computer: a local account, saved games as versioned files in a folder
 // (which may be shared by several computers through a synced folder), best scores in a JSON file.
 // Each commit adds a version written atomically; opening picks the most recently saved version.
+// Main thread only; completions come through the queue.
 class DesktopGameServices : public GameServices {
  public:
   static constexpr const char* kLeaderboardFileName = "leaderboards.json";

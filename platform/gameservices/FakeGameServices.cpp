@@ -44,8 +44,8 @@ void FakeGameServices::OpenSavedGame(const std::string& name, OpenCallback done)
   openedNames_.push_back(name);
   Deliver([this, name, done = std::move(done)] {
     OpenStatus status = openStatus_;
-    done(status, status == OpenStatus::Success ? SavedGameHandle(name, nextHandle_++)
-                                               : SavedGameHandle());
+    done(status,
+         status == OpenStatus::Success ? SavedGameHandle(name, nextHandle_++) : SavedGameHandle());
   });
 }
 

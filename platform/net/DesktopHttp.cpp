@@ -14,8 +14,7 @@ DesktopHttp::~DesktopHttp() { worker_.reset(); }
 
 void DesktopHttp::PostForm(const std::string& url, const FormFields& fields, ReplyCallback done) {
   if (!worker_) worker_ = std::make_unique<WorkerThread>();
-  worker_->Post([&queue = queue_, url, fields, limits = limits_,
-                 alive = std::weak_ptr<int>(alive_),
+  worker_->Post([&queue = queue_, url, fields, limits = limits_, alive = std::weak_ptr<int>(alive_),
                  done = std::move(done)](const std::atomic<bool>& stopping) mutable {
     TransferResult result = HttpPostForm(url, fields, limits, stopping);
     HttpReply reply{result.status, std::move(result.body), std::move(result.error)};

@@ -21,7 +21,7 @@ struct TransferLimits {
 struct TransferResult {
   int status = -1;  // the HTTP status; -1 when no reply arrived
   std::string body;
-  std::string error;  // why no reply arrived; never holds the address's query or credentials
+  std::string error;      // why no reply arrived; never holds the address's query or credentials
   bool tooLarge = false;  // the reply passed maxReplyBytes and was dropped
 };
 

@@ -36,8 +36,7 @@ void DesktopRemoteSettings::FetchAsync() {
     return;
   }
   if (!worker_) worker_ = std::make_unique<WorkerThread>();
-  worker_->Post([source = source_, limits = limits_,
-                 deliver](const std::atomic<bool>& stopping) {
+  worker_->Post([source = source_, limits = limits_, deliver](const std::atomic<bool>& stopping) {
     if (!source.url.empty()) {
       deliver(HttpGet(source.url, limits, stopping), false);
       return;

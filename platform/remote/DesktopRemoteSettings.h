@@ -16,7 +16,7 @@ namespace plat {
 class DesktopRemoteSettings : public RemoteSettings {
  public:
   struct Source {
-    std::string url;   // wins when both are set
+    std::string url;  // wins when both are set
     std::string file;
   };
 

@@ -1,8 +1,9 @@
 #include "platform/remote/RemoteSettings.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace plat {
 
@@ -15,7 +16,8 @@ std::optional<RemoteValues> RemoteValues::FromJson(std::string_view text) {
     if (value.is_string()) {
       values.strings[item.key()] = value.get<std::string>();
     } else if (value.is_number_unsigned()) {
-      if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+      if (value.get<std::uint64_t>() <=
+          static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
         values.ints[item.key()] = value.get<int>();
       }
     } else if (value.is_number_integer()) {
@@ -24,15 +26,6 @@ std::optional<RemoteValues> RemoteValues::FromJson(std::string_view text) {
     }
   }
   return values;
-}
-
-RemoteSettings::HandlerId RemoteSettings::AddCompletedHandler(CompletedHandler handler) {
-  handlers_.emplace_back(nextId_, std::move(handler));
-  return nextId_++;
-}
-
-void RemoteSettings::RemoveCompletedHandler(HandlerId id) {
-  std::erase_if(handlers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 std::string RemoteSettings::GetString(const std::string& key) const {
@@ -48,9 +41,7 @@ int RemoteSettings::GetInt(const std::string& key) const {
 void RemoteSettings::Publish(const RemoteSettingsUpdate& update,
                              std::optional<RemoteValues> values) {
   if (values) values_ = std::move(*values);
-  // A handler may add or remove handlers; those changes apply from the next completion.
-  auto handlers = handlers_;
-  for (auto& [id, handler] : handlers) handler(update);
+  completed_.Invoke(update);
 }
 
 }  // namespace plat

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "engine/core/Event.h"
 
 namespace plat {
 
@@ -32,19 +30,18 @@ struct RemoteValues {
 class RemoteSettings {
  public:
   // Response codes that are not HTTP statuses.
-  static constexpr int kNotConfigured = 0;  // no address and no file in the settings
-  static constexpr int kNoReply = -1;       // no connection, timeout, TLS failure, unreadable file
+  static constexpr int kNotConfigured = 0;   // no address and no file in the settings
+  static constexpr int kNoReply = -1;        // no connection, timeout, TLS failure, unreadable file
   static constexpr int kUnusableReply = -2;  // an answer that is not a JSON object, or too large
 
-  using CompletedHandler = std::function<void(const RemoteSettingsUpdate&)>;
-  using HandlerId = std::uint64_t;
+  using CompletedEvent = eng::Event<const RemoteSettingsUpdate&>;
 
   virtual ~RemoteSettings() = default;
 
   virtual void FetchAsync() = 0;
 
-  HandlerId AddCompletedHandler(CompletedHandler handler);
-  void RemoveCompletedHandler(HandlerId id);
+  // Raised once per fetch, on the main thread, after the values have been taken.
+  CompletedEvent& Completed() { return completed_; }
 
   // Empty when absent or not a text.
   std::string GetString(const std::string& key) const;
@@ -58,8 +55,7 @@ class RemoteSettings {
 
  private:
   RemoteValues values_;
-  std::vector<std::pair<HandlerId, CompletedHandler>> handlers_;
-  HandlerId nextId_ = 1;
+  CompletedEvent completed_;
 };
 
 }  // namespace plat

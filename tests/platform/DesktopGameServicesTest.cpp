@@ -1,5 +1,3 @@
-#include "platform/gameservices/DesktopGameServices.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 
 #include "PlatformTestSupport.h"
 #include "engine/io/AtomicFile.h"
+#include "platform/gameservices/DesktopGameServices.h"
 
 namespace plat {
 namespace {
@@ -208,9 +207,15 @@ TEST_F(DesktopGameServicesTest, OnlyTheNewestVersionsAreKept) {
 TEST_F(DesktopGameServicesTest, NamesThatCouldLeaveTheCloudFolderAreBadInput) {
   auto computer = MakeComputer();
   SignIn(*computer->services);
-  const std::string names[] = {"",         "..",         "../escape",
-                               "a/b",      "/abs",       ".dot",
-                               "back\\up", "with space", std::string("nul\0x", 5),
+  const std::string names[] = {"",
+                               "..",
+                               "../escape",
+                               "a/b",
+                               "/abs",
+                               ".dot",
+                               "back\\up",
+                               "with space",
+                               std::string("nul\0x", 5),
                                std::string(101, 'n')};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -288,9 +293,8 @@ TEST_F(DesktopGameServicesTest, CompletionsForServicesAlreadyGoneAreDropped) {
   auto computer = MakeComputer();
   SignIn(*computer->services);
   bool called = false;
-  computer->services->OpenSavedGame(kSave, [&](OpenStatus, const SavedGameHandle&) {
-    called = true;
-  });
+  computer->services->OpenSavedGame(kSave,
+                                    [&](OpenStatus, const SavedGameHandle&) { called = true; });
   computer.reset();
   queue_.Drain();
   EXPECT_FALSE(called);

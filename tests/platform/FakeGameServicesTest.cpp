@@ -1,10 +1,10 @@
-#include "platform/gameservices/FakeGameServices.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/gameservices/FakeGameServices.h"
 
 namespace plat {
 namespace {
@@ -70,8 +70,8 @@ TEST(FakeGameServicesTest, HeldOpensWaitAndTakeTheOutcomeInForceWhenReleased) {
   services.SetOpenStatus(OpenStatus::Success);
   EXPECT_EQ(services.ReleaseAll(), 2u);
   EXPECT_FALSE(services.ReleaseNext());
-  EXPECT_EQ(results,
-            (std::vector<OpenStatus>{OpenStatus::Timeout, OpenStatus::Success, OpenStatus::Success}));
+  EXPECT_EQ(results, (std::vector<OpenStatus>{OpenStatus::Timeout, OpenStatus::Success,
+                                              OpenStatus::Success}));
 }
 
 TEST(FakeGameServicesTest, RecordsWhatTheGameDidInOrder) {

@@ -1,5 +1,3 @@
-#include "platform/core/MainThreadQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "PlatformTestSupport.h"
+#include "platform/core/MainThreadQueue.h"
 
 namespace plat {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/core/Settings.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "PlatformTestSupport.h"
+#include "platform/core/Settings.h"
 
 namespace plat {
 namespace {
@@ -58,10 +57,11 @@ TEST(SettingsTest, ProblemsAreNamedAndTheRestOfTheFileStillCounts) {
   const Case cases[] = {
       {"{ not json", "not valid JSON", ""},
       {"[1, 2]", "should hold a JSON object", ""},
-      {R"({"leaderboards": {"coins": "c", "spinner": 5}})", "'leaderboards.spinner' should be a text",
-       "c"},
+      {R"({"leaderboards": {"coins": "c", "spinner": 5}})",
+       "'leaderboards.spinner' should be a text", "c"},
       {R"({"leaderboards": {"coins": "c"}, "leaderbords": {}})", "unknown key 'leaderbords'", "c"},
-      {R"({"leaderboards": {"coins": "c", "cards": "x"}})", "unknown key 'leaderboards.cards'", "c"},
+      {R"({"leaderboards": {"coins": "c", "cards": "x"}})", "unknown key 'leaderboards.cards'",
+       "c"},
       {R"({"leaderboards": {"coins": "c"}, "ads": 3})", "'ads' should be an object", "c"},
       {R"({"leaderboards": {"coins": "c"}, "ads": {"desktop_init_delay_ms": -5}})",
        "'ads.desktop_init_delay_ms' should be a whole number", "c"},

@@ -1,5 +1,3 @@
-#include "engine/io/DataDir.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "IoTestSupport.h"
+#include "engine/io/DataDir.h"
 
 namespace eng {
 namespace {

@@ -1,5 +1,3 @@
-#include "engine/io/PrefStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -16,6 +14,7 @@
 
 #include "IoTestSupport.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/PrefStore.h"
 #include "engine/io/Prefs.h"
 
 namespace eng {
@@ -171,22 +170,24 @@ TEST_P(PrefStoreBrokenFileTest, IsMovedAsideAndAFreshStoreIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, PrefStoreBrokenFileTest,
-    ::testing::Values(
-        BrokenFileCase{"GarbageBytes",
-                       [](const std::filesystem::path& file) {
-                         WriteBytes(file, std::string(8192, '\xA7') + "not a database at all");
-                       }},
-        BrokenFileCase{"DamagedPagesBehindAValidHeader",
-                       [](const std::filesystem::path& file) {
-                         {
-                           auto store = PrefStore::OpenInFolder(file.parent_path());
-                           for (int i = 0; i < 200; ++i) {
-                             store->SetString("key" + std::to_string(i), std::string(300, 'v'));
-                           }
-                         }
-                         // Leaves the 100-byte header alone and scribbles over the b-tree pages.
-                         WriteBytes(file, std::string(4096 * 3, '\x5A'), 4096);
-                       }}),
+    ::testing::Values(BrokenFileCase{"GarbageBytes",
+                                     [](const std::filesystem::path& file) {
+                                       WriteBytes(file, std::string(8192, '\xA7') +
+                                                            "not a database at all");
+                                     }},
+                      BrokenFileCase{"DamagedPagesBehindAValidHeader",
+                                     [](const std::filesystem::path& file) {
+                                       {
+                                         auto store = PrefStore::OpenInFolder(file.parent_path());
+                                         for (int i = 0; i < 200; ++i) {
+                                           store->SetString("key" + std::to_string(i),
+                                                            std::string(300, 'v'));
+                                         }
+                                       }
+                                       // Leaves the 100-byte header alone and scribbles over the
+                                       // b-tree pages.
+                                       WriteBytes(file, std::string(4096 * 3, '\x5A'), 4096);
+                                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrefStoreTest, FolderThatCannotHoldAFileFallsBackToMemory) {
@@ -209,7 +210,7 @@ TEST(PrefStoreTest, FolderThatCannotHoldAFileFallsBackToMemory) {
 // writes (or a cut-off write) is visible.
 std::string GenerationValue(int generation) {
   return std::to_string(generation) + ":" +
-         std::string(150000, static_cast<char>('a' + generation % 26));
+         std::string(256 * 1024, static_cast<char>('a' + generation % 26));
 }
 
 int GenerationOf(const std::string& value) {
@@ -218,30 +219,25 @@ int GenerationOf(const std::string& value) {
   return std::stoi(value.substr(0, colon));
 }
 
-// Writes ever newer generations until killed; signals the parent after the first commit.
-[[noreturn]] void WriteGenerationsForever(const std::filesystem::path& folder, int readyFd) {
+// Writes ever newer generations until killed, sending a byte after each commit.
+[[noreturn]] void WriteGenerationsForever(const std::filesystem::path& folder, int committedFd) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   auto store = PrefStore::OpenInFolder(folder);
   int generation = store->HasKey("save") ? GenerationOf(store->GetString("save")) : 0;
   if (generation < 0) ::_exit(3);
-  bool signalled = false;
   while (true) {
     if (!store->SetString("save", GenerationValue(++generation))) ::_exit(4);
-    if (!signalled) {
-      char ready = 1;
-      if (::write(readyFd, &ready, 1) != 1) ::_exit(5);
-      signalled = true;
-    }
+    char committed = 1;
+    if (::write(committedFd, &committed, 1) != 1) ::_exit(5);
   }
 }
 
 TEST(PrefStoreTest, KilledWriterLeavesTheOldOrTheNewValueNeverATornOne) {
   TempFolder folder;
   int lastGeneration = 0;
-  // Kill moments spread from right after the first commit to deep into a run of writes.
-  const int killAfterMicroseconds[] = {0, 300, 1100, 2900, 7000, 16000};
-  for (int delay : killAfterMicroseconds) {
-    SCOPED_TRACE("kill after " + std::to_string(delay) + " us");
+  constexpr int kKills = 12;
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     pid_t child = ::fork();
@@ -251,21 +247,26 @@ TEST(PrefStoreTest, KilledWriterLeavesTheOldOrTheNewValueNeverATornOne) {
       WriteGenerationsForever(folder.Path(), pipeFds[1]);
     }
     ::close(pipeFds[1]);
-    char ready = 0;
-    ssize_t got = ::read(pipeFds[0], &ready, 1);
-    ::close(pipeFds[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    // Times one write, then kills the next one at a point that moves through it from kill to
+    // kill, so the kills land at different stages of a commit.
+    char committed = 0;
+    bool twoCommits = ::read(pipeFds[0], &committed, 1) == 1;
+    const auto firstCommit = std::chrono::steady_clock::now();
+    twoCommits = twoCommits && ::read(pipeFds[0], &committed, 1) == 1;
+    const auto oneWrite = std::chrono::steady_clock::now() - firstCommit;
+    std::this_thread::sleep_for(oneWrite * (kill + 0.5) / kKills);
     ::kill(child, SIGKILL);
+    ::close(pipeFds[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(got, 1) << "the writer stopped before its first commit, exit status " << status;
+    ASSERT_TRUE(twoCommits) << "the writer stopped early, exit status " << status;
     ASSERT_TRUE(WIFSIGNALED(status));
 
     auto store = PrefStore::OpenInFolder(folder.Path());
     ASSERT_TRUE(store->IsPersistent());
     const std::string value = store->GetString("save");
     const int generation = GenerationOf(value);
-    ASSERT_GE(generation, lastGeneration + 1) << "a committed write was lost";
+    ASSERT_GE(generation, lastGeneration + 2) << "a committed write was lost";
     ASSERT_EQ(value, GenerationValue(generation)) << "torn value";
     lastGeneration = generation;
   }

@@ -1,0 +1,91 @@
+#pragma once
+// The save and sync controller: the only code that moves the profile to and from storage. It
+// keeps one text copy in the preference store and, when the player is signed in to the game
+// services, one in a cloud saved game, and it posts the leaderboard scores.
+#include <functional>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/data/EventList.h"
+#include "game/core/CloudVariables.h"
+#include "game/core/GenericSingletonClass.h"
+#include "platform/core/Settings.h"
+#include "platform/gameservices/GameServices.h"
+
+class PlayGames : public GenericSingletonClass<PlayGames> {
+ public:
+  // The preference-store key of the local text and the name of the cloud saved game.
+  static constexpr const char* SaveFileName = "TavroloOstrevan335465";
+  // Where a local text that could not be read is kept, so the next save does not wipe the only
+  // copy of a damaged profile.
+  static constexpr const char* UnreadableSaveKey = "TavroloOstrevan335465.unreadable";
+  // Coins of a brand-new profile (the same amount as GlobalGameManager::GameStartUpCoins).
+  static constexpr int NewProfileCoins = 400;
+
+  using LoadingCompleted = std::function<void()>;
+  // Raised once per loading attempt, after the scene-bound onLoadingCompleted.
+  static inline eng::Event<> OnLoadingCompleted;
+  // The signed-in player's e-mail after every sign-in attempt (empty when unknown).
+  // GlobalGameManager adds a handler that sets its UserEmail, which ignores an empty address.
+  static inline eng::Event<const std::string&> UserEmailReceived;
+
+  // Scene fields.
+  int autoSignInAfter = 3;  // recorded sessions from which start-up signs in by itself
+  eng::EventList onLoadingCompleted;
+
+  // The services in use; none behaves as services this device does not have. The program sets
+  // the real ones at boot, tests a fake. The services must outlive their use here.
+  static void SetServices(plat::GameServices* services) { _services = services; }
+  static plat::GameServices* Services() { return _services; }
+  // Leaderboard ids come from the build's settings, never from code.
+  static void SetLeaderboards(plat::Settings::Leaderboards ids) { _leaderboards = std::move(ids); }
+
+  // Applies the local copy to the current profile unless it already was. The session counter
+  // calls this before it counts, so the load can never overwrite the count.
+  static void EnsureLocalLoaded();
+
+  void Awake() override;
+  void Start() override;
+
+  // Initialises the services and signs in interactively; the cloud copy is loaded afterwards.
+  void InitializeAndLoad();
+  // Local copy, then, when signed in, the cloud copy and the three scores.
+  void SaveGameStatus();
+  static void SaveInLocal();
+  static void SaveInLocal(const std::string& data);
+  // Applies the local copy, or sets up a new profile when there is none (or it is unreadable).
+  static void LoadLocalData();
+
+  void ShowLeaderBoard();
+  void ShowSpinnerLeaderBoard();
+  void ShowCardLeaderBoard();
+  void ShowAchievement();
+
+  static std::string GameDataToString();
+  // False, with nothing applied, for a text that is not a readable JSON object.
+  static bool StringToGameData(const std::string& data);
+
+ private:
+  void SignInToGooglePlay();
+  void LoadGameStatus();
+  // The purpose travels with each request, so a save asked for while a read is pending can
+  // neither turn that read into a write nor swallow its loading completion.
+  void OpenSavedGame(const std::string& filename, bool areWeSaving);
+  void OnSavedGameOpened(plat::OpenStatus status, const plat::SavedGameHandle& game,
+                         bool areWeSaving);
+  void LoadGameHelper(const plat::SavedGameHandle& game);
+  static void SaveGameHelper(const plat::SavedGameHandle& game, const std::string& dataToSave);
+  void PostScoreToSpinnerLeaderBoard();
+  void PostScoreToCardLeaderBoard();
+  void RaiseLoadingCompleted();
+
+  static bool IsSignedIn();
+  static void Report(const std::string& leaderboardId, int score);
+  static CloudVariables& Profile();
+
+  static inline eng::Handle<CloudVariables> _cloudVariables;
+  // The profile the local copy was last applied to by start-up.
+  static inline eng::Handle<CloudVariables> _locallyLoaded;
+  static inline plat::GameServices* _services = nullptr;
+  static inline plat::Settings::Leaderboards _leaderboards;
+};

@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
@@ -11,6 +10,8 @@
 #include "engine/core/Report.h"
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Screenshot.h"
 
 namespace tavrolo {
 
@@ -43,6 +44,11 @@ int RunHeadless(const Options& o) {
 
   json report;
   if (loaded) host.Step(int(frames));
+  // The picture of the last frame, drawn off-screen at the default output size.
+  std::string shotError;
+  bool shotFailed = loaded && !o.screenshot.empty() &&
+                    !eng::SaveScreenshot(world, o.screenshot, eng::Screen::width(),
+                                         eng::Screen::height(), shotError);
   report["loaded"] = loaded;
   if (!loaded) report["errors"] = host.errors();
   report["frames"] = host.frame();
@@ -52,9 +58,15 @@ int RunHeadless(const Options& o) {
   report["console"] = eng::Console::Lines();
   if (!host.inputProblems().empty()) report["inputProblems"] = host.inputProblems();
   report["report"] = eng::Report::Data();
+  if (loaded && !o.screenshot.empty())
+    report["screenshot"] = shotFailed ? json{{"error", shotError}} : json(o.screenshot);
   std::cout << report.dump(2) << std::endl;
   if (!loaded) {
     for (auto& e : host.errors()) std::fprintf(stderr, "%s\n", e.c_str());
+    return 1;
+  }
+  if (shotFailed) {
+    std::fprintf(stderr, "tavrolo: %s\n", shotError.c_str());
     return 1;
   }
   return 0;

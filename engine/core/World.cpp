@@ -326,6 +326,7 @@ void World::Frame(float measured) {
   t.timeSinceLevelLoad += t.deltaTime;
 
   RunStarts();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate();
 
   // Fixed steps on scaled time; none at all while the game is paused.
   t.fixedAccumulator += t.deltaTime;

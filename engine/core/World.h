@@ -14,6 +14,7 @@ namespace eng {
 class System {
  public:
   virtual ~System() = default;
+  virtual void BeforeUpdate() {}           // start of the frame, after Start: input goes here
   virtual void FixedStep(float /*dt*/) {}  // after the components' FixedUpdate
   virtual void AfterUpdate() {}            // after Update and the timers
   virtual void AfterLateUpdate() {}        // after LateUpdate, before drawing

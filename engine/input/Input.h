@@ -1,7 +1,8 @@
 #pragma once
 // Input state for one frame: keys by SDL key name ("Right", "A", "Escape"), touches and the
-// mouse (which also counts as touch 0). The window feeds it from SDL events; headless runs
-// feed it from an input script.
+// mouse (which also counts as touch 0), and typed text. The window feeds it from SDL events;
+// headless runs feed it from an input script. Game controllers live in Gamepad.h.
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@ struct Touch {
   int id = 0;
   Vec2 position;  // window pixels, origin top-left
   enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+  uint64_t press = 0;  // new for every touch down, so a reused id is a new touch
 };
 
 class Input {
@@ -24,6 +26,12 @@ class Input {
   static bool GetKeyUp(const std::string& name);    // released this frame
   static bool BackPressed();                        // Escape or the phone's back key
   static const std::vector<Touch>& Touches();
+  // Text typed this frame (UTF-8, from SDL text input events), for the focused text field.
+  static const std::string& TypedText();
+  // Whether a text field has the focus: the window starts and stops SDL text input by it,
+  // so the phone's keyboard only shows while typing.
+  static bool WantsTextInput();
+  static void WantsTextInput(bool wanted);
 
   // Feeding (window, scripts, tests).
   static void KeyDown(const std::string& name);
@@ -31,8 +39,15 @@ class Input {
   static void TouchDown(int id, Vec2 p);
   static void TouchMove(int id, Vec2 p);
   static void TouchUp(int id, Vec2 p);
-  static void BeginFrame();  // clears the per-frame edges; call before feeding a frame's events
-  static void Reset();
+  static void TypeText(const std::string& utf8);
+  // Clears the per-frame edges (presses, releases, touch phases, typed text) that a frame has
+  // already seen; call before feeding a frame's events. Edges fed after the last frame ran
+  // stay for the next one, so a test may feed input and then step.
+  static void BeginFrame();
+  // Marks everything fed so far as seen by a frame; the interface system calls it at the end
+  // of every frame. Until it has been called once after Reset, BeginFrame clears every edge.
+  static void FrameDone();
+  static void Reset();  // also forgets game-controller values (not the devices)
 
   // Script actions that need the interface module ("hold this joystick", "press this button");
   // the interface module installs them.

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/input/Input.h"
 
@@ -17,7 +16,8 @@ bool InputScript::Parse(const std::string& text, float frameTime, std::string& e
   events_.clear();
   next_ = 0;
   json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("events") ||
+      !doc["events"].is_array()) {
     error = "an input script is {\"events\": [...]}";
     return false;
   }
@@ -65,8 +65,11 @@ bool InputScript::Parse(const std::string& text, float frameTime, std::string& e
       ev.kind = "joystick";
       ev.name = e["joystick"];
       ev.value = {e.value("x", 0.f), e.value("y", 0.f)};
+    } else if (str("text")) {
+      ev.kind = "text";
+      ev.name = e["text"];
     } else {
-      error = at + "needs one of \"key\", \"touch\", \"tap\", \"press\", \"joystick\"";
+      error = at + "needs one of \"key\", \"touch\", \"tap\", \"press\", \"joystick\", \"text\"";
       return false;
     }
     events_.push_back(ev);
@@ -105,9 +108,12 @@ void InputScript::Apply(long frame, std::vector<std::string>& problems) {
     if (e.kind == "key") {
       e.down ? Input::KeyDown(e.name) : Input::KeyUp(e.name);
     } else if (e.kind == "touch") {
-      if (e.name == "down") Input::TouchDown(e.id, e.value);
-      else if (e.name == "move") Input::TouchMove(e.id, e.value);
-      else Input::TouchUp(e.id, e.value);
+      if (e.name == "down")
+        Input::TouchDown(e.id, e.value);
+      else if (e.name == "move")
+        Input::TouchMove(e.id, e.value);
+      else
+        Input::TouchUp(e.id, e.value);
     } else if (e.kind == "tap") {
       Event up = e;
       up.id = 9;  // a touch id of its own, so it does not cut a held drag
@@ -118,8 +124,12 @@ void InputScript::Apply(long frame, std::vector<std::string>& problems) {
         problems.push_back("frame " + std::to_string(frame) + ": no control \"" + e.name +
                            "\" to press");
     } else if (e.kind == "joystick") {
-      if (Input::holdJoystick) Input::holdJoystick(e.name, e.value);
-      else problems.push_back("frame " + std::to_string(frame) + ": no joysticks in this build");
+      if (Input::holdJoystick)
+        Input::holdJoystick(e.name, e.value);
+      else
+        problems.push_back("frame " + std::to_string(frame) + ": no joysticks in this build");
+    } else if (e.kind == "text") {
+      Input::TypeText(e.name);
     }
   }
 }

@@ -7,6 +7,7 @@
 //     {"frame": 95, "tap": [640, 360]},                 a touch down now and up next frame
 //     {"frame": 99, "press": "NextButton"},             taps the named on-screen control
 //     {"frame": 120, "joystick": "DriveStick", "x": 1, "y": 0}   holds a named stick (0,0 lets go)
+//     {"frame": 130, "text": "hello"}                   types into the focused text field
 //   ]}
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@ class InputScript {
  public:
   struct Event {
     long frame = 0;
-    std::string kind;  // key, touch, tap, press, joystick
-    std::string name;  // key name, touch phase, control or joystick name
+    std::string kind;  // key, touch, tap, press, joystick, text
+    std::string name;  // key name, touch phase, control or joystick name, typed text
     bool down = true;
     int id = 0;
     Vec2 value;  // touch position or joystick value

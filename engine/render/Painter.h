@@ -26,8 +26,11 @@ class Painter {
   virtual void FillPolygon(const std::vector<Vec2>& points, Color c) = 0;  // convex or simple
   virtual void Line(Vec2 a, Vec2 b, Color c, float thickness = 1) = 0;
   // A picture from the content folder (PNG, SVG...) stretched into dst, turned about its
-  // centre by degrees (clockwise on screen), tinted.
+  // centre by degrees (clockwise on screen), tinted. A negative width or height mirrors it:
+  // the rect then spans x + w .. x (or y + h .. y). A missing file draws a magenta box.
   virtual void Image(const std::string& assetPath, const Rect& dst, float degrees, Color tint) = 0;
+  // anchor is the top of the first line, at its left end, centre or right end by align;
+  // pixelSize is the font size in pixels; '\n' starts a new line.
   virtual void Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
                     TextAlign align = TextAlign::Left) = 0;
   virtual Vec2 MeasureText(const std::string& text, float pixelSize) = 0;

@@ -1,0 +1,113 @@
+#include "engine/render/Renderers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+namespace {
+
+std::vector<Vec2> ToScreen(const std::vector<Vec2>& world, const View& v) {
+  std::vector<Vec2> out;
+  out.reserve(world.size());
+  for (auto& p : world) out.push_back(v.WorldToScreen(p));
+  return out;
+}
+
+// A thick open or closed polyline with round joints, so bends show no notches.
+void Polyline(Painter& painter, const std::vector<Vec2>& pts, bool closed, Color c, float px) {
+  size_t n = pts.size();
+  if (n < 2 || px <= 0) return;
+  size_t segments = closed ? n : n - 1;
+  for (size_t i = 0; i < segments; ++i) painter.Line(pts[i], pts[(i + 1) % n], c, px);
+  if (px > 2)
+    for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i)
+      painter.FillCircle(pts[i], px / 2, c);
+}
+
+}  // namespace
+
+void SpriteRenderer::Draw(Painter& painter, const View& v) {
+  if (image.empty() || color.a <= 0) return;
+  Object& o = *object();
+  Vec3 s = o.lossyScale();
+  float k = v.PixelsPerUnit();
+  float w = size.x * s.x * k * (flipX ? -1.f : 1.f);
+  float h = size.y * s.y * k;
+  Vec2 c = v.WorldToScreen(o.position().xy());
+  // Signed sizes: a negative one mirrors the picture about its centre.
+  painter.Image(image.path, {c.x - w / 2, c.y - h / 2, w, h}, -o.rotation(), color);
+}
+
+std::vector<Vec2> ShapeRenderer::WorldOutline() const {
+  const Object& o = *object();
+  std::vector<Vec2> local;
+  switch (shape) {
+    case ShapeKind::Box: {
+      Vec2 h = size / 2;
+      local = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y},
+               offset + Vec2{-h.x, h.y}};
+      break;
+    }
+    case ShapeKind::Circle:
+      for (int i = 0; i < 48; ++i) {
+        float a = 2 * kPi * float(i) / 48;
+        local.push_back(offset + Vec2{std::cos(a), std::sin(a)} * radius);
+      }
+      break;
+    case ShapeKind::Polygon:
+      for (auto& p : points) local.push_back(offset + p);
+      break;
+  }
+  for (auto& p : local) p = o.TransformPoint(p);
+  return local;
+}
+
+void ShapeRenderer::Draw(Painter& painter, const View& v) {
+  float k = v.PixelsPerUnit();
+  if (shape == ShapeKind::Circle) {
+    Vec3 s = object()->lossyScale();
+    float r = radius * std::max(std::abs(s.x), std::abs(s.y)) * k;
+    Vec2 c = v.WorldToScreen(object()->TransformPoint(offset));
+    painter.FillCircle(c, r, color);
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+      std::vector<Vec2> ring;
+      int n = std::clamp(int(r / 2), 16, 96);
+      for (int i = 0; i < n; ++i) {
+        float a = 2 * kPi * float(i) / float(n);
+        ring.push_back(c + Vec2{std::cos(a), std::sin(a)} * r);
+      }
+      Polyline(painter, ring, true, outlineColor, outlineWidth * k);
+    }
+    return;
+  }
+  auto pts = ToScreen(WorldOutline(), v);
+  if (color.a > 0) painter.FillPolygon(pts, color);
+  if (outlineWidth > 0 && outlineColor.a > 0)
+    Polyline(painter, pts, true, outlineColor, outlineWidth * k);
+}
+
+std::vector<Vec2> LineRenderer::WorldPoints() const {
+  std::vector<Vec2> pts;
+  if ((from.IsSet() && !from) || (to.IsSet() && !to)) return pts;
+  if (from) pts.push_back(from->TransformPoint(fromAnchor));
+  for (auto& p : points) pts.push_back(useWorldSpace ? p : object()->TransformPoint(p));
+  if (to) pts.push_back(to->TransformPoint(toAnchor));
+  return pts;
+}
+
+void LineRenderer::Draw(Painter& painter, const View& v) {
+  if (color.a <= 0) return;
+  Polyline(painter, ToScreen(WorldPoints(), v), false, color,
+           std::max(width * v.PixelsPerUnit(), 1.f));
+}
+
+void TextRenderer::Draw(Painter& painter, const View& v) {
+  if (text.empty() || color.a <= 0) return;
+  float px = fontSize * std::abs(object()->lossyScale().y) * v.PixelsPerUnit();
+  if (px < 1) return;
+  Vec2 c = v.WorldToScreen(object()->position().xy());
+  Vec2 box = painter.MeasureText(text, px);
+  painter.Text(text, {c.x, c.y - box.y / 2}, px, color, align);
+}
+
+}  // namespace eng

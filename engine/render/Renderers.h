@@ -1,0 +1,71 @@
+#pragma once
+// Components that draw in the world: pictures, shapes, lines (ropes) and text. They draw
+// in order of sortingOrder, and in tree order within one sortingOrder.
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Tintable.h"
+#include "engine/data/AssetRef.h"
+#include "engine/render/Painter.h"
+#include "engine/render/Screen.h"
+
+namespace eng {
+
+class Renderer : public Component, public Tintable {
+ public:
+  int sortingOrder = 0;
+  Color color;
+  Color GetColor() const override { return color; }
+  void SetColor(Color c) override { color = c; }
+  virtual void Draw(Painter& painter, const View& view) = 0;
+};
+
+class SpriteRenderer : public Renderer {
+ public:
+  AssetRef image;
+  Vec2 size{1, 1};  // world units, before the object's scale
+  bool flipX = false;
+  void Draw(Painter& painter, const View& view) override;
+};
+
+enum class ShapeKind { Box, Circle, Polygon };
+
+class ShapeRenderer : public Renderer {
+ public:
+  ShapeKind shape = ShapeKind::Box;
+  Vec2 size{1, 1};           // Box
+  float radius = 0.5f;       // Circle
+  std::vector<Vec2> points;  // Polygon, in the object's own frame
+  Vec2 offset;               // moves the shape in the object's frame, as collider offsets do
+  Color outlineColor{0, 0, 0, 1};
+  float outlineWidth = 0;  // world units; 0 draws no outline
+  void Draw(Painter& painter, const View& view) override;
+  // The shape's outline in world units (a circle as a many-sided polygon).
+  std::vector<Vec2> WorldOutline() const;
+};
+
+class LineRenderer : public Renderer {
+ public:
+  std::vector<Vec2> points;  // in the object's frame unless useWorldSpace
+  bool useWorldSpace = false;
+  float width = 0.1f;  // world units
+  // Ends that follow objects (a rope between a hook and a load). A set end whose object is
+  // gone hides the line.
+  Handle<Object> from, to;
+  Vec2 fromAnchor, toAnchor;  // points in the frames of from and to
+  void Draw(Painter& painter, const View& view) override;
+  std::vector<Vec2> WorldPoints() const;  // empty when an end is gone
+};
+
+class TextRenderer : public Renderer {
+ public:
+  std::string text;
+  float fontSize = 0.5f;  // the font size (its em), in world units
+  TextAlign align = TextAlign::Center;
+  // The object's position is the middle of the text, vertically, and its left end, centre or
+  // right end by align.
+  void Draw(Painter& painter, const View& view) override;
+};
+
+}  // namespace eng

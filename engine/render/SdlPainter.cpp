@@ -1,0 +1,313 @@
+#include "engine/render/SdlPainter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/render/Geometry.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr size_t kMaxRuns = 512;
+
+Uint8 Byte(float v) { return Uint8(std::lround(Clamp(v, 0.f, 1.f) * 255.f)); }
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+SDL_FRect Normalized(const Rect& r) {
+  return {r.w < 0 ? r.x + r.w : r.x, r.h < 0 ? r.y + r.h : r.y, std::abs(r.w), std::abs(r.h)};
+}
+
+bool IsSvg(const std::string& path) {
+  auto ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
+  return ext == ".svg";
+}
+
+// SVGs are rasterised at the next power of two of the drawn size, so zooming in stays sharp
+// without a new texture every frame.
+int SvgBucket(float pixels) {
+  int b = 32;
+  while (b < pixels && b < 2048) b *= 2;
+  return b;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path contentRoot)
+    : renderer_(renderer),
+      contentRoot_(contentRoot.empty() ? SceneLoader::Get().contentRoot()
+                                       : std::move(contentRoot)) {
+  // SDL_ttf counts its users, so every painter may start and stop it.
+  ttfStarted_ = TTF_Init() == 0;
+  if (!ttfStarted_) Console::Error(std::string("text disabled: ") + TTF_GetError());
+  fontPath_ = FontPath(contentRoot_);
+}
+
+SdlPainter::~SdlPainter() {
+  ClearCaches();
+  if (ttfStarted_) TTF_Quit();
+}
+
+void SdlPainter::ClearCaches() {
+  for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
+  pictures_.clear();
+  for (auto& [key, r] : runs_) SDL_DestroyTexture(r.texture);
+  runs_.clear();
+  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  fonts_.clear();
+}
+
+std::filesystem::path SdlPainter::FontPath(const std::filesystem::path& contentRoot) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> found;
+  for (auto& e : std::filesystem::directory_iterator(contentRoot / "fonts", ec))
+    if (e.path().extension() == ".ttf" || e.path().extension() == ".otf") found.push_back(e.path());
+  if (!found.empty()) return *std::min_element(found.begin(), found.end());
+  return kSystemFont;
+}
+
+Vec2 SdlPainter::Size() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {float(w), float(h)};
+}
+
+void SdlPainter::FillRect(const Rect& r, Color c) {
+  if (c.a <= 0) return;
+  SDL_Color s = ToSdl(c);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_FRect fr = Normalized(r);
+  SDL_RenderFillRectF(renderer_, &fr);
+}
+
+void SdlPainter::OutlineRect(const Rect& r, Color c, float t) {
+  SDL_FRect n = Normalized(r);
+  t = std::min({t, n.w / 2, n.h / 2});
+  if (t <= 0) return;
+  // Four bands inside the rect that do not overlap, so a translucent outline stays even.
+  FillRect({n.x, n.y, n.w, t}, c);
+  FillRect({n.x, n.y + n.h - t, n.w, t}, c);
+  FillRect({n.x, n.y + t, t, n.h - 2 * t}, c);
+  FillRect({n.x + n.w - t, n.y + t, t, n.h - 2 * t}, c);
+}
+
+void SdlPainter::Triangles(const std::vector<Vec2>& points, const std::vector<int>& indices,
+                           Color c) {
+  if (c.a <= 0 || indices.empty()) return;
+  SDL_Color s = ToSdl(c);
+  std::vector<SDL_Vertex> v(points.size());
+  for (size_t i = 0; i < points.size(); ++i) v[i] = {{points[i].x, points[i].y}, s, {0, 0}};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), indices.data(),
+                     int(indices.size()));
+}
+
+void SdlPainter::FillCircle(Vec2 center, float radius, Color c) {
+  if (radius <= 0) return;
+  // About one segment per four pixels of rim: round at any size, cheap when small.
+  int segments = std::clamp(int(std::ceil(2 * kPi * radius / 4)), 12, 128);
+  std::vector<Vec2> pts;
+  pts.reserve(segments + 1);
+  pts.push_back(center);
+  std::vector<int> idx;
+  idx.reserve(segments * 3);
+  for (int i = 0; i < segments; ++i) {
+    float a = 2 * kPi * float(i) / float(segments);
+    pts.push_back({center.x + radius * std::cos(a), center.y + radius * std::sin(a)});
+    idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % segments});
+  }
+  Triangles(pts, idx, c);
+}
+
+void SdlPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
+  auto tris = Triangulate(points);
+  std::vector<int> idx;
+  idx.reserve(tris.size() * 3);
+  for (auto& t : tris) idx.insert(idx.end(), t.begin(), t.end());
+  Triangles(points, idx, c);
+}
+
+void SdlPainter::Line(Vec2 a, Vec2 b, Color c, float thickness) {
+  if (c.a <= 0) return;
+  if (thickness <= 1) {
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_RenderDrawLineF(renderer_, a.x, a.y, b.x, b.y);
+    return;
+  }
+  auto quad = ThickSegment(a, b, thickness);
+  if (!quad.empty()) Triangles(quad, {0, 1, 2, 0, 2, 3}, c);
+}
+
+const SdlPainter::Picture* SdlPainter::FindPicture(const std::string& assetPath,
+                                                   float pixelsWanted) {
+  bool svg = IsSvg(assetPath);
+  std::string key = svg ? assetPath + "@" + std::to_string(SvgBucket(pixelsWanted)) : assetPath;
+  if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
+  if (missing_.count(assetPath)) return nullptr;
+
+  std::filesystem::path file(assetPath);
+  if (file.is_relative()) file = contentRoot_ / file;
+  SDL_Surface* surface = nullptr;
+  if (svg) {
+    if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb")) {
+      int b = SvgBucket(pixelsWanted);
+      surface = IMG_LoadSizedSVG_RW(rw, b, b);  // fits the longer side to b, keeps the aspect
+      SDL_RWclose(rw);
+    }
+  } else {
+    surface = IMG_Load(file.string().c_str());
+  }
+  SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (!tex) {
+    missing_.insert(assetPath);
+    Console::Warn("picture \"" + assetPath + "\" could not be loaded (" + SDL_GetError() +
+                  "); drawing a magenta box instead");
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  Picture p{tex, surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return &pictures_.emplace(key, p).first->second;
+}
+
+void SdlPainter::MissingPicture(const std::string&, const Rect& dst, Color tint) {
+  FillRect(dst, {1, 0, 1, tint.a});
+}
+
+void SdlPainter::Image(const std::string& assetPath, const Rect& dst, float degrees, Color tint) {
+  if (tint.a <= 0 || dst.w == 0 || dst.h == 0) return;
+  const Picture* p = assetPath.empty()
+                         ? nullptr
+                         : FindPicture(assetPath, std::max(std::abs(dst.w), std::abs(dst.h)));
+  if (!p) {
+    if (assetPath.empty() && missing_.insert("").second)
+      Console::Warn("a picture was drawn without a file; drawing a magenta box instead");
+    return MissingPicture(assetPath, dst, tint);
+  }
+  SDL_Color s = ToSdl(tint);
+  SDL_SetTextureColorMod(p->texture, s.r, s.g, s.b);
+  SDL_SetTextureAlphaMod(p->texture, s.a);
+  // A negative width or height mirrors the picture (sprites facing left, flipped scales).
+  int flip = (dst.w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (dst.h < 0 ? SDL_FLIP_VERTICAL : 0);
+  SDL_FRect fr = Normalized(dst);
+  SDL_RenderCopyExF(renderer_, p->texture, nullptr, &fr, degrees, nullptr, SDL_RendererFlip(flip));
+}
+
+TTF_Font* SdlPainter::Font(int px) {
+  if (!ttfStarted_) return nullptr;
+  px = std::clamp(px, 1, 512);
+  if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(fontPath_.string().c_str(), px);
+  if (!f) {
+    if (!fontMissingLogged_)
+      Console::Error("font \"" + fontPath_.string() + "\" could not be opened: " + TTF_GetError());
+    fontMissingLogged_ = true;
+    return nullptr;
+  }
+  fonts_[px] = f;
+  return f;
+}
+
+const SdlPainter::Run* SdlPainter::FindRun(const std::string& line, int px) {
+  ++useClock_;
+  auto key = std::make_pair(px, line);
+  if (auto it = runs_.find(key); it != runs_.end()) {
+    it->second.lastUse = useClock_;
+    return &it->second;
+  }
+  TTF_Font* font = Font(px);
+  if (!font || line.empty()) return nullptr;
+  // Rendered once in white; the colour is applied when drawing, so a fade costs nothing.
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), {255, 255, 255, 255});
+  if (!surface) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  Run run{tex, surface->w, surface->h, useClock_};
+  SDL_FreeSurface(surface);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (runs_.size() >= kMaxRuns) {
+    // Labels that changed (counters, timers) leave old runs behind: drop the older half.
+    std::vector<uint64_t> uses;
+    for (auto& [k, r] : runs_) uses.push_back(r.lastUse);
+    std::nth_element(uses.begin(), uses.begin() + long(uses.size() / 2), uses.end());
+    uint64_t cut = uses[uses.size() / 2];
+    for (auto it = runs_.begin(); it != runs_.end();) {
+      if (it->second.lastUse < cut) {
+        SDL_DestroyTexture(it->second.texture);
+        it = runs_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  return &runs_.emplace(key, run).first->second;
+}
+
+void SdlPainter::Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
+                      TextAlign align) {
+  if (text.empty() || c.a <= 0 || pixelSize < 1) return;
+  int px = int(std::lround(pixelSize));
+  TTF_Font* font = Font(px);
+  if (!font) return;
+  float scale = pixelSize / float(px);
+  float y = anchor.y;
+  SDL_Color s = ToSdl(c);
+  for (auto& line : SplitLines(text)) {
+    if (const Run* run = FindRun(line, px)) {
+      float w = float(run->w) * scale;
+      float x = align == TextAlign::Left     ? anchor.x
+                : align == TextAlign::Center ? anchor.x - w / 2
+                                             : anchor.x - w;
+      SDL_FRect dst{x, y, w, float(run->h) * scale};
+      SDL_SetTextureColorMod(run->texture, s.r, s.g, s.b);
+      SDL_SetTextureAlphaMod(run->texture, s.a);
+      SDL_RenderCopyF(renderer_, run->texture, nullptr, &dst);
+    }
+    y += float(TTF_FontLineSkip(font)) * scale;
+  }
+}
+
+Vec2 SdlPainter::MeasureText(const std::string& text, float pixelSize) {
+  if (text.empty() || pixelSize <= 0) return {0, 0};
+  auto lines = SplitLines(text);
+  int px = std::max(1, int(std::lround(pixelSize)));
+  TTF_Font* font = Font(px);
+  if (!font) {
+    // Without a font, a rough size keeps layouts sane.
+    size_t longest = 0;
+    for (auto& l : lines) longest = std::max(longest, l.size());
+    return {0.6f * pixelSize * float(longest), 1.2f * pixelSize * float(lines.size())};
+  }
+  float scale = pixelSize / float(px);
+  int widest = 0;
+  for (auto& l : lines) {
+    int w = 0, h = 0;
+    if (!l.empty() && TTF_SizeUTF8(font, l.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+  }
+  return {float(widest) * scale, float(TTF_FontLineSkip(font)) * scale * float(lines.size())};
+}
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#pragma once
+// The painter on an SDL renderer: the window's, or a software one drawing into a surface for
+// screenshots. Pictures and text runs are cached as textures of that renderer.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/render/Painter.h"
+
+namespace eng {
+
+class SdlPainter final : public Painter {
+ public:
+  // contentRoot: where picture paths start (default: the scene loader's content folder).
+  explicit SdlPainter(SDL_Renderer* renderer, std::filesystem::path contentRoot = {});
+  ~SdlPainter() override;
+  SdlPainter(const SdlPainter&) = delete;
+  SdlPainter& operator=(const SdlPainter&) = delete;
+
+  Vec2 Size() const override;
+  void FillRect(const Rect& r, Color c) override;
+  void OutlineRect(const Rect& r, Color c, float thickness = 1) override;
+  void FillCircle(Vec2 center, float radius, Color c) override;
+  void FillPolygon(const std::vector<Vec2>& points, Color c) override;
+  void Line(Vec2 a, Vec2 b, Color c, float thickness = 1) override;
+  void Image(const std::string& assetPath, const Rect& dst, float degrees, Color tint) override;
+  void Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
+            TextAlign align = TextAlign::Left) override;
+  Vec2 MeasureText(const std::string& text, float pixelSize) override;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  size_t cachedTextRuns() const { return runs_.size(); }
+  size_t cachedPictures() const { return pictures_.size(); }
+  // Drops every cached texture (e.g. after the renderer lost its textures).
+  void ClearCaches();
+
+  // The font used for text: the first .ttf in content/fonts/, else DejaVu Sans.
+  static std::filesystem::path FontPath(const std::filesystem::path& contentRoot);
+
+ private:
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  struct Run {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastUse = 0;
+  };
+  const Picture* FindPicture(const std::string& assetPath, float pixelsWanted);
+  TTF_Font* Font(int pixelSize);
+  const Run* FindRun(const std::string& line, int pixelSize);
+  void Triangles(const std::vector<Vec2>& points, const std::vector<int>& indices, Color c);
+  void MissingPicture(const std::string& assetPath, const Rect& dst, Color tint);
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path contentRoot_;
+  bool ttfStarted_ = false;
+  std::filesystem::path fontPath_;
+  bool fontMissingLogged_ = false;
+  std::map<std::string, Picture> pictures_;  // "path", or "path@size" for SVGs
+  std::set<std::string> missing_;            // logged once each
+  std::map<int, TTF_Font*> fonts_;
+  std::map<std::pair<int, std::string>, Run> runs_;
+  uint64_t useClock_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#include "engine/ui/Label.h"
+
+namespace eng {
+
+std::vector<std::string> Label::Wrap(Painter& painter, const std::string& text, float pixelSize,
+                                     float width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find('\n', start);
+    std::string para =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // Greedy by words; a single word wider than the rect stays whole on its own line.
+    std::string line;
+    size_t i = 0;
+    while (i <= para.size()) {
+      size_t space = para.find(' ', i);
+      if (space == std::string::npos) space = para.size();
+      std::string word = para.substr(i, space - i);
+      std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && painter.MeasureText(candidate, pixelSize).x > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+      i = space + 1;
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+void Label::Draw(Painter& painter, const UiNode& node) {
+  if (text.empty() || color.a <= 0) return;
+  float px = fontSize * node.frame.PixelsPerUnit();
+  if (px <= 0) return;
+  const Rect& r = node.rect;
+  auto lines = Wrap(painter, text, px, r.w);
+  float lineHeight = px * 1.2f;
+  float y = r.y + (r.h - lineHeight * lines.size()) / 2;
+  float x = alignment == TextAlign::Left     ? r.x
+            : alignment == TextAlign::Center ? r.x + r.w / 2
+                                             : r.x + r.w;
+  // The painter's anchor is the top of the line; the spare leading goes above and below.
+  for (auto& line : lines) {
+    painter.Text(line, {x, y + px * 0.1f}, px, color, alignment);
+    y += lineHeight;
+  }
+}
+
+}  // namespace eng

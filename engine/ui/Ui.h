@@ -1,0 +1,23 @@
+#pragma once
+// The interface module: canvases, layout, controls, the on-screen joystick and the system
+// that runs them.
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextField.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UiScreen.h"
+#include "engine/ui/UiSystem.h"
+
+namespace eng {
+
+// Registers the component types, adds the interface system to every new world and installs
+// the input script's hooks for pressing controls and holding joysticks.
+void RegisterUi();
+
+}  // namespace eng

@@ -1,0 +1,320 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/TextField.h"
+#include "engine/ui/UiScreen.h"
+
+namespace eng {
+
+namespace {
+bool NameMatches(const Object* o, const std::string& name) {
+  return o->name == name || (name.find('/') != std::string::npos && o->Path() == name);
+}
+}  // namespace
+
+UiSystem::UiSystem(World& world) : world_(world) {}
+
+UiSystem* UiSystem::Current() {
+  return World::HasCurrent() ? World::Current().GetSystem<UiSystem>() : nullptr;
+}
+
+// Layout ------------------------------------------------------------------------------------
+
+void UiSystem::BuildLayout() {
+  nodes_.clear();
+  index_.clear();
+  Vec2 screen = UiScreen::Size();
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : world_.FindObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled() && RootCanvasOf(*c->object()) == c) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  auto visit = [&](auto& self, Object* o, const UiFrame& frame) -> void {
+    if (!o->IsAlive() || !o->activeInHierarchy()) return;
+    index_[o] = nodes_.size();
+    nodes_.push_back({o, frame, frame.Pixels(), screen});
+    for (size_t i = 0; i < o->children().size(); ++i) {
+      Object* child = o->children()[i].get();
+      self(self, child, ChildFrame(frame, *child));
+    }
+  };
+  for (Canvas* c : canvases) visit(visit, c->object(), CanvasFrame(c, screen));
+  layoutStale_ = false;
+}
+
+const std::vector<UiNode>& UiSystem::Layout() {
+  BuildLayout();
+  return nodes_;
+}
+
+const UiNode* UiSystem::NodeOf(const Object* o) {
+  if (!o) return nullptr;
+  if (layoutStale_) BuildLayout();
+  auto it = index_.find(o);
+  if (it != index_.end()) return &nodes_[it->second];
+  Vec2 screen = UiScreen::Size();
+  UiFrame f = FrameOf(*o, screen);
+  scratch_ = {const_cast<Object*>(o), f, f.Pixels(), screen};
+  return &scratch_;
+}
+
+Object* UiSystem::HitTest(Vec2 p) {
+  BuildLayout();
+  return Hit(p);
+}
+
+Selectable* UiSystem::ControlAt(Vec2 p) {
+  BuildLayout();
+  return ControlUnder(p);
+}
+
+Object* UiSystem::Hit(Vec2 p) {
+  if (layoutStale_) BuildLayout();
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    if (!it->rect.Contains(p)) continue;
+    for (auto& c : it->object->components())
+      if (auto* g = dynamic_cast<UiGraphic*>(c.get()))
+        if (g->IsAlive() && g->isActiveAndEnabled() && g->RaycastTarget()) return it->object;
+  }
+  return nullptr;
+}
+
+Selectable* UiSystem::ControlUnder(Vec2 p) {
+  for (Object* o = Hit(p); o; o = o->parent())
+    for (auto& c : o->components())
+      if (auto* s = dynamic_cast<Selectable*>(c.get()))
+        if (s->IsAlive() && s->isActiveAndEnabled()) return s;
+  return nullptr;
+}
+
+Dropdown* UiSystem::OpenDropdown() {
+  if (layoutStale_) BuildLayout();
+  Dropdown* open = nullptr;
+  // At most one list is open: the topmost wins and the others close.
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+    for (auto* d : it->object->GetComponents<Dropdown>()) {
+      if (!d->isActiveAndEnabled() || !d->expanded()) continue;
+      if (open)
+        d->Hide();
+      else
+        open = d;
+    }
+  return open;
+}
+
+// Pointers ----------------------------------------------------------------------------------
+
+PointerEvent UiSystem::EventFor(Selectable* s, int id, Vec2 p) {
+  const UiNode* node = NodeOf(s->object());
+  return PointerEvent{*this, id, p, *node, node->rect.Contains(p)};
+}
+
+void UiSystem::Down(int id, Vec2 p) {
+  Pointer ptr;
+  ptr.last = p;
+  if (Dropdown* open = OpenDropdown()) {
+    // An open list takes every press: on an option it chooses it, anywhere else it closes.
+    const UiNode* node = NodeOf(open->object());
+    ptr.row = open->OptionAt(p, node->rect, node->screen);
+    if (ptr.row >= 0)
+      ptr.target = open;
+    else
+      open->Hide();
+    pointers_[id] = ptr;
+    return;
+  }
+  Selectable* s = ControlUnder(p);
+  if (TextField* f = focus(); f && f != s) {
+    f->EndEdit();
+    focus_.reset();
+    layoutStale_ = true;
+  }
+  if (s && s->IsInteractable()) {
+    PointerEvent e = EventFor(s, id, p);
+    if (s->OnPointerDown(e)) ptr.target = s;
+    layoutStale_ = true;  // the control may have run game code
+  }
+  pointers_[id] = ptr;
+}
+
+void UiSystem::Move(int id, Vec2 p) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  it->second.last = p;
+  Selectable* s = it->second.target.get();
+  if (!s || it->second.row >= 0) return;
+  if (!s->isActiveAndEnabled() || !s->pointerDown()) {
+    it->second.target.reset();
+    return;
+  }
+  s->OnDrag(EventFor(s, id, p));
+  layoutStale_ = true;
+}
+
+void UiSystem::Up(int id, Vec2 p) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  Pointer ptr = it->second;
+  pointers_.erase(it);
+  Selectable* s = ptr.target.get();
+  if (!s || !s->isActiveAndEnabled()) return;
+  if (ptr.row >= 0) {
+    auto* d = static_cast<Dropdown*>(s);
+    const UiNode* node = NodeOf(d->object());
+    if (!d->expanded()) return;
+    if (d->OptionAt(p, node->rect, node->screen) == ptr.row) {
+      d->Hide();
+      d->value(ptr.row);
+    }
+  } else if (s->pointerDown()) {
+    s->OnPointerUp(EventFor(s, id, p));
+  }
+  layoutStale_ = true;
+}
+
+void UiSystem::SetFocus(TextField* field) {
+  TextField* old = focus();
+  if (old && old != field) old->EndEdit();
+  focus_ = field;
+  if (field) field->Focus();
+}
+
+TextField* UiSystem::focus() const {
+  TextField* f = focus_.get();
+  return f && f->isActiveAndEnabled() && f->isFocused() ? f : nullptr;
+}
+
+void UiSystem::UpdateText() {
+  TextField* f = focus();
+  if (!f) {
+    focus_.reset();
+  } else {
+    f->Type(Input::TypedText());
+    if (Input::GetKeyDown("Backspace")) f->Backspace();
+    if (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter")) {
+      f->EndEdit();
+      focus_.reset();
+    }
+  }
+  Input::WantsTextInput(focus() != nullptr);
+}
+
+// The frame ---------------------------------------------------------------------------------
+
+void UiSystem::ProcessInput() {
+  if (processedFrame_ == world_.time.frameCount) return;
+  processedFrame_ = world_.time.frameCount;
+  layoutStale_ = true;
+
+  auto presses = std::move(pendingPresses_);
+  pendingPresses_.clear();
+  for (auto& h : presses)
+    if (Object* o = h.get(); o && o->activeInHierarchy()) {
+      Vec2 c = NodeOf(o)->rect.Center();
+      Down(kScriptPointer, c);
+      Up(kScriptPointer, c);
+    }
+
+  // Phases can be missed (a tap within one frame, a finger fed between frames), so each
+  // touch down counts by its press number and place: a new press presses, a change of place
+  // drags, an end or a vanished touch releases.
+  std::vector<Touch> touches = Input::Touches();
+  std::set<int> present;
+  std::set<uint64_t> listed;
+  for (const Touch& t : touches) {
+    present.insert(t.id);
+    listed.insert(t.press);
+    if (released_.count(t.press)) continue;
+    auto it = pointers_.find(t.id);
+    if (it != pointers_.end() && it->second.press != t.press) {
+      Up(t.id, it->second.last);  // the old touch of this id ended unseen
+      it = pointers_.end();
+    }
+    if (it == pointers_.end()) {
+      Down(t.id, t.position);
+      pointers_[t.id].press = t.press;
+    } else if (!(it->second.last == t.position)) {
+      Move(t.id, t.position);
+    }
+    if (t.phase == Touch::Phase::Ended) {
+      Up(t.id, t.position);
+      released_.insert(t.press);
+    }
+  }
+  std::erase_if(released_, [&](uint64_t press) { return !listed.count(press); });
+  std::vector<int> vanished;
+  for (auto& [id, ptr] : pointers_)
+    if (!present.count(id) && id != kScriptPointer) vanished.push_back(id);
+  for (int id : vanished) Up(id, pointers_[id].last);
+
+  UpdateText();
+
+  for (Joystick* j : world_.FindObjectsOfType<Joystick>())
+    if (j->isActiveAndEnabled()) {
+      if (layoutStale_) BuildLayout();
+      auto it = index_.find(j->object());
+      j->UpdateFromDevices(it == index_.end() ? nullptr : &nodes_[it->second]);
+    }
+  layoutStale_ = true;  // game code runs before anyone asks again
+}
+
+void UiSystem::AfterLateUpdate() {
+  // Late in the frame, so a frame that missed AfterUpdate (none today) still takes its input.
+  ProcessInput();
+  Input::FrameDone();
+}
+
+void UiSystem::BeforeSceneUnload() {
+  // Fingers still down stay known but bound to nothing, so they press nothing in the new scene.
+  for (auto& [id, ptr] : pointers_) ptr = Pointer{{}, ptr.last, -1, ptr.press};
+  pendingPresses_.clear();
+  focus_.reset();
+  nodes_.clear();
+  index_.clear();
+  layoutStale_ = true;
+}
+
+// Drawing -----------------------------------------------------------------------------------
+
+void UiSystem::Draw(Painter& painter) {
+  BuildLayout();
+  for (const UiNode& node : nodes_)
+    for (auto& c : node.object->components())
+      if (auto* g = dynamic_cast<UiGraphic*>(c.get()))
+        if (g->IsAlive() && g->isActiveAndEnabled()) g->Draw(painter, node);
+  if (Dropdown* d = OpenDropdown()) d->DrawList(painter, *NodeOf(d->object()));
+  layoutStale_ = true;
+}
+
+void UiSystem::DrawCurrent(Painter& painter) {
+  if (UiSystem* ui = Current()) ui->Draw(painter);
+}
+
+// Script hooks ------------------------------------------------------------------------------
+
+bool UiSystem::PressControl(const std::string& name) {
+  for (Selectable* s : world_.FindObjectsOfType<Selectable>())
+    if (s->isActiveAndEnabled() && NameMatches(s->object(), name)) {
+      pendingPresses_.push_back(s->object());
+      return true;
+    }
+  return false;
+}
+
+bool UiSystem::HoldJoystick(const std::string& name, Vec2 value) {
+  Joystick* found = nullptr;
+  for (Joystick* j : world_.FindObjectsOfType<Joystick>(true))
+    if (NameMatches(j->object(), name) && (!found || j->isActiveAndEnabled())) {
+      found = j;
+      if (j->isActiveAndEnabled()) break;
+    }
+  if (found) found->Hold(value);
+  return found != nullptr;
+}
+
+}  // namespace eng

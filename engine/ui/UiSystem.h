@@ -1,0 +1,83 @@
+#pragma once
+// Runs the interface of one world: lays out its canvases, hands touches, typed text, keys and
+// pad sticks to the controls once per frame, and draws the canvases.
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/ui/Selectable.h"
+
+namespace eng {
+
+class Dropdown;
+class Joystick;
+class TextField;
+
+class UiSystem : public System {
+ public:
+  explicit UiSystem(World& world);
+  static UiSystem* Current();  // of the current world, if any
+
+  // Once per frame; later calls in the same frame do nothing. The world calls it after
+  // Update, so sticks read in Update see the input of the frame before.
+  void ProcessInput();
+  void BeforeUpdate() override { ProcessInput(); }  // input reaches this frame's Update
+  void AfterLateUpdate() override;
+  void BeforeSceneUnload() override;
+
+  // Every live canvas at the current window size, in draw order.
+  void Draw(Painter& painter);
+  static void DrawCurrent(Painter& painter);
+
+  // Layout and hit testing at the current window size.
+  const std::vector<UiNode>& Layout();
+  const UiNode* NodeOf(const Object* o);
+  // The topmost raycast target under p, in draw order.
+  Object* HitTest(Vec2 p);
+  // The live control that a press at p goes to (it may not be interactable): the first one at
+  // or above the hit target. Null when nothing is hit or the target belongs to no control.
+  Selectable* ControlAt(Vec2 p);
+
+  void SetFocus(TextField* field);
+  TextField* focus() const;
+
+  // Script hooks. A press is a touch down and up at the control's centre with the next input
+  // pass; false when no live control has the name (an object name or path).
+  bool PressControl(const std::string& name);
+  bool HoldJoystick(const std::string& name, Vec2 value);
+
+  static constexpr int kScriptPointer = 1 << 30;  // a touch id no device uses
+
+ private:
+  struct Pointer {
+    Handle<Selectable> target;
+    Vec2 last;
+    int row = -1;  // the option of an open dropdown the press began on
+    uint64_t press = 0;
+  };
+  void BuildLayout();
+  Object* Hit(Vec2 p);  // on the layout as it stands
+  Selectable* ControlUnder(Vec2 p);
+  void Down(int id, Vec2 p);
+  void Move(int id, Vec2 p);
+  void Up(int id, Vec2 p);
+  PointerEvent EventFor(Selectable* s, int id, Vec2 p);
+  Dropdown* OpenDropdown();
+  void UpdateText();
+
+  World& world_;
+  std::vector<UiNode> nodes_;
+  std::unordered_map<const Object*, size_t> index_;
+  bool layoutStale_ = true;
+  UiNode scratch_;  // the node of a control outside any drawn canvas
+  std::map<int, Pointer> pointers_;
+  std::set<uint64_t> released_;  // touches already ended here, while Input still lists them
+  std::vector<Handle<Object>> pendingPresses_;
+  Handle<TextField> focus_;
+  int64_t processedFrame_ = -1;
+};
+
+}  // namespace eng

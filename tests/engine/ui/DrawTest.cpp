@@ -1,0 +1,85 @@
+#include "UiTestSupport.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using uitest::RectAt;
+
+using Drawing = uitest::UiTest;
+
+constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
+
+std::string Box(const std::string& name, const char* colour, const std::string& extra = "") {
+  return R"({"name": ")" + name + R"(", "components": [)" + RectAt(0.5f, 0.5f, 0, 0, 100, 100) +
+         R"(, {"type": "UIImage", "color": ")" + colour + R"("}])" + extra + "}";
+}
+
+TEST_F(Drawing, ParentsBeforeChildrenAndCanvasesBySortingOrder) {
+  Load(R"({"objects": [
+    {"name": "Top", "components": [{"type": "Canvas", "sortingOrder": 2}],
+     "children": [)" +
+       Box("Blue", "#0000ff") + R"(]},
+    {"name": "Bottom", "components": [{"type": "Canvas"}],
+     "children": [)" +
+       Box("Red", "#ff0000", R"(, "children": [)" + Box("Green", "#00ff00") + "]") + R"(, )" +
+       Box("Off", "#808080", R"(, "active": false)") + R"(]}]})");
+  std::vector<Color> order;
+  for (auto& call : Draw().Of("rect")) order.push_back(call.color);
+  EXPECT_EQ(order, (std::vector<Color>{kRed, kGreen, kBlue}));  // and never the hidden grey
+}
+
+TEST_F(Drawing, AJoystickDrawsItsDiscAndAHandleAtItsValue) {
+  LoadCanvas(R"({"name": "Drive", "components": [)" + RectAt(0, 0, 100, 100, 200, 200) +
+             R"(, {"type": "Joystick", "handleRange": 0.5}]})");
+  eng::Input::TouchDown(0, {250, 520});  // half a radius right of the centre (200, 520)
+  host.Step(1);
+  auto circles = Draw().Of("circle");
+  ASSERT_EQ(circles.size(), 2u);
+  EXPECT_EQ(circles[0].at, (Vec2{200, 520}));
+  EXPECT_FLOAT_EQ(circles[0].size, 100);
+  EXPECT_EQ(circles[1].at, (Vec2{225, 520}));  // value 0.5 times handleRange 0.5
+  EXPECT_FLOAT_EQ(circles[1].size, 40);
+}
+
+TEST_F(Drawing, LabelsScaleWithTheCanvasAlignAndWrap) {
+  LoadCanvas(R"({"name": "Title", "components": [)" + RectAt(0.5f, 0.5f, 0, 0, 120, 100) +
+             R"(, {"type": "Label", "text": "Awesome!\nYou Got 100 Coins", "fontSize": 20,
+                   "alignment": "Center"}]})");
+  eng::UiScreen::Size({2560, 1440});  // twice the reference
+  auto texts = Draw().Of("text");
+  // 40-pixel text is 20 pixels a character: "You Got 100 Coins" does not fit 240 pixels.
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].text, "Awesome!");
+  EXPECT_EQ(texts[1].text, "You Got 100");
+  EXPECT_EQ(texts[2].text, "Coins");
+  for (auto& t : texts) {
+    EXPECT_FLOAT_EQ(t.size, 40);
+    EXPECT_FLOAT_EQ(t.at.x, 1280);  // the rect's centre
+    EXPECT_EQ(t.align, eng::TextAlign::Center);
+  }
+  EXPECT_LT(texts[0].at.y, texts[1].at.y);
+}
+
+TEST_F(Drawing, AnImageTurnsWithItsObjectAndKeepsItsPicture) {
+  LoadCanvas(R"({"name": "Wheel", "rotation": 30, "components": [)" +
+             RectAt(0.5f, 0.5f, 0, 0, 300, 300) + R"(, {"type": "UIImage"}]})");
+  auto* image = Get<eng::UIImage>("Wheel");
+  image->image.path = "pictures/wheel.png";  // set from code: the loader would check the file
+  auto images = Draw().Of("image");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].text, "pictures/wheel.png");
+  EXPECT_FLOAT_EQ(images[0].size, -30);  // counter-clockwise in the scene is negative on screen
+}
+
+TEST_F(Drawing, AnOpenDropdownListDrawsOverEverything) {
+  LoadCanvas(R"({"name": "Pick", "components": [)" + RectAt(0.5f, 0.5f, 0, 0, 300, 50) +
+             R"(, {"type": "Dropdown", "options": ["A", "B"]}]}, )" + Box("Later", "#ff0000"));
+  Get<eng::Dropdown>("Pick")->Show();
+  auto painter = Draw();
+  ASSERT_FALSE(painter.calls.empty());
+  EXPECT_EQ(painter.calls.back().kind, "text");
+  EXPECT_EQ(painter.calls.back().text, "B");
+}
+
+}  // namespace

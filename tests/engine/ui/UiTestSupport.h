@@ -1,0 +1,146 @@
+#pragma once
+// Shared pieces of the interface tests: a painter that records what is drawn, and a fixture
+// that loads a scene at a known window size and taps, drags and steps it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/data/Host.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Ui.h"
+
+namespace uitest {
+
+class RecordingPainter : public eng::Painter {
+ public:
+  struct Call {
+    std::string kind;  // rect, outline, circle, polygon, line, image, text
+    eng::Rect rect;
+    eng::Vec2 at;
+    float size = 0;  // radius, text pixel size or image angle
+    eng::Color color;
+    std::string text;  // text, or the image's asset path
+    eng::TextAlign align = eng::TextAlign::Left;
+  };
+  std::vector<Call> calls;
+
+  eng::Vec2 Size() const override { return eng::UiScreen::Size(); }
+  void FillRect(const eng::Rect& r, eng::Color c) override { Add("rect", c).rect = r; }
+  void OutlineRect(const eng::Rect& r, eng::Color c, float) override { Add("outline", c).rect = r; }
+  void FillCircle(eng::Vec2 center, float radius, eng::Color c) override {
+    Call& call = Add("circle", c);
+    call.at = center;
+    call.size = radius;
+  }
+  void FillPolygon(const std::vector<eng::Vec2>&, eng::Color c) override { Add("polygon", c); }
+  void Line(eng::Vec2 a, eng::Vec2, eng::Color c, float) override { Add("line", c).at = a; }
+  void Image(const std::string& path, const eng::Rect& dst, float degrees,
+             eng::Color tint) override {
+    Call& call = Add("image", tint);
+    call.rect = dst;
+    call.size = degrees;
+    call.text = path;
+  }
+  void Text(const std::string& text, eng::Vec2 anchor, float px, eng::Color c,
+            eng::TextAlign align) override {
+    Call& call = Add("text", c);
+    call.at = anchor;
+    call.size = px;
+    call.text = text;
+    call.align = align;
+  }
+  // Every character half as wide as the text is tall.
+  eng::Vec2 MeasureText(const std::string& text, float px) override {
+    return {text.size() * px * 0.5f, px};
+  }
+  Call& Add(const std::string& kind, eng::Color c) {
+    calls.emplace_back();
+    calls.back().kind = kind;
+    calls.back().color = c;
+    return calls.back();
+  }
+  std::vector<Call> Of(const std::string& kind) const {
+    std::vector<Call> out;
+    for (auto& c : calls)
+      if (c.kind == kind) out.push_back(c);
+    return out;
+  }
+};
+
+// A canvas at the reference size 1280x720, so canvas units and pixels agree until a test
+// changes the window. Canvas y goes up; touches, like the window, go down.
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override { eng::UiScreen::Size({1280, 720}); }
+  void TearDown() override { eng::UiScreen::Size(eng::UiScreen::kDefaultSize); }
+
+  // children: the JSON objects inside one canvas named "Canvas".
+  void LoadCanvas(const std::string& children, const std::string& canvasFields = "") {
+    Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas")" + canvasFields +
+         R"(}], "children": [)" + children + "]}]}");
+  }
+  void Load(const std::string& scene) {
+    ASSERT_TRUE(host.LoadText(scene)) << host.errors()[0];
+    host.Step(1);
+  }
+  eng::Object* Find(const std::string& name) {
+    eng::Object* o = host.world().Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o;
+  }
+  template <class T>
+  T* Get(const std::string& name) {
+    eng::Object* o = Find(name);
+    T* c = o ? o->GetComponent<T>() : nullptr;
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  // Counts the clicks of a button.
+  int* Clicks(const std::string& button) {
+    auto counter = std::make_shared<int>(0);
+    counters_.push_back(counter);
+    Get<eng::Button>(button)->onClick.AddListener([counter](const eng::Value&) { ++*counter; });
+    return counter.get();
+  }
+  void Down(eng::Vec2 p, int id = 0) {
+    eng::Input::TouchDown(id, p);
+    host.Step(1);
+  }
+  void Move(eng::Vec2 p, int id = 0) {
+    eng::Input::TouchMove(id, p);
+    host.Step(1);
+  }
+  void Up(eng::Vec2 p, int id = 0) {
+    eng::Input::TouchUp(id, p);
+    host.Step(1);
+  }
+  void Tap(eng::Vec2 p) {
+    Down(p);
+    Up(p);
+  }
+  RecordingPainter Draw() {
+    RecordingPainter painter;
+    host.world().GetSystem<eng::UiSystem>()->Draw(painter);
+    return painter;
+  }
+
+  eng::Host host;
+
+ private:
+  std::vector<std::shared_ptr<int>> counters_;
+};
+
+// A UIRect as JSON: anchors at one point, the pivot there too unless given.
+inline std::string RectAt(float ax, float ay, float x, float y, float w, float h) {
+  auto pair = [](float p, float q) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%g, %g]", p, q);
+    return std::string(buf);
+  };
+  return R"({"type": "UIRect", "anchorMin": )" + pair(ax, ay) + R"(, "anchorMax": )" +
+         pair(ax, ay) + R"(, "pivot": )" + pair(ax, ay) + R"(, "anchoredPosition": )" + pair(x, y) +
+         R"(, "sizeDelta": )" + pair(w, h) + "}";
+}
+
+}  // namespace uitest

@@ -11,6 +11,8 @@
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Screen.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Application.h"
 #include "engine/render/Screenshot.h"
 
 namespace tavrolo {
@@ -19,6 +21,10 @@ int RunHeadless(const Options& o) {
   using nlohmann::json;
   eng::Random::Seed(o.seed.value_or(1));
   eng::Report::Clear();
+  // No sound device and no window: sources keep their state silently.
+  eng::Audio::SetHeadless(true);
+  eng::Application::isHeadless(true);
+  eng::Application::version(TAVROLO_VERSION);
   eng::Host host(eng::SceneLoader::Get().contentRoot());
   eng::World& world = host.world();
 

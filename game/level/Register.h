@@ -1,0 +1,3 @@
+#pragma once
+// Registers the level-play components with the data registry.
+void RegisterLevel();

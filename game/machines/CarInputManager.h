@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+#include "game/machines/MachineController.h"
+class SnackbarMessages;
+
+// The level's vehicles and which one is driven; the arrow buttons switch to the next or
+// previous one, wrapping around.
+class CarInputManager : public eng::Component {
+ public:
+  struct Car {
+    eng::Handle<MachineController> carObject;
+    std::vector<eng::Handle<eng::Object>> objectsToHide;
+    std::vector<eng::Handle<eng::Object>> objectsToShow;
+  };
+
+  static inline CarInputManager* Instance = nullptr;
+
+  std::vector<Car> cars;
+  eng::Handle<MachineController> currentMachineController;
+  int currentMachineIndex = 0;
+  eng::Event<> OnVehicleChanged;
+
+  CarInputManager();
+  ~CarInputManager() override;
+
+  void ControlNextMachine();
+  void ControlPreMachine();
+
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void SwitchTo(int index);
+  SnackbarMessages* _snackbarMessages = nullptr;
+};

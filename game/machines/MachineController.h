@@ -1,0 +1,46 @@
+#pragma once
+#include <vector>
+
+#include "engine/data/AssetRef.h"
+#include "engine/core/Component.h"
+#include "engine/data/EventList.h"
+#include "game/machines/MovingParts.h"
+#include "engine/render/Camera.h"
+#include "game/machines/MachineEfficiency.h"
+#include "game/machines/MotorController.h"
+#include "game/machines/VehicleName.h"
+
+class CloudVariables;
+
+// One vehicle: whether it is the one being driven, its camera, drive stick, engine sound and
+// the slots of its working parts.
+class MachineController : public eng::Component {
+ public:
+  eng::Handle<eng::VirtualCamera> virtualCamera;
+  eng::Handle<eng::Joystick> vehicleJoystick;
+  float vehicleSpeed = 150;
+  eng::AssetRef engineSound;
+  float engineVolume = 0.32f;
+  eng::AssetRef movingPartSound;
+  std::vector<MovingParts> movingParts;
+  eng::EventList onActive;
+  eng::Handle<MotorController> motorController;
+  eng::Handle<MachineEfficiency> machineEfficiency;
+  VehicleName vehicleName = VehicleName::ForkLift;
+
+  bool IsActive() const { return _isActive; }
+  // Runs the whole activation or deactivation every time, also when the value is unchanged.
+  void IsActive(bool value);
+  void StartSounds();
+  void StopSounds();
+  eng::AudioSource* engineAudioSource() const { return _engineAudioSource.get(); }
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  bool _isActive = false;
+  eng::Handle<eng::AudioSource> _engineAudioSource;
+  eng::Handle<CloudVariables> _cloudVariables;
+  float SoundVolume() const;
+};

@@ -1,0 +1,182 @@
+#include "game/machines/PartControllers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Object.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "engine/physics/PointEffector2D.h"
+#include "engine/ui/Joystick.h"
+#include "game/core/CloudVariables.h"
+#include "game/machines/MachineController.h"
+
+// Shared --------------------------------------------------------------------------------------
+
+void PartControllerBase::Claim(eng::Handle<eng::AudioSource>& sound) {
+  _machineController = object()->GetComponentInParent<MachineController>();
+  _cloudVariables = CloudVariables::Instance();
+  MachineController* machine = _machineController.get();
+  if (!machine || machine->movingPartSound.empty()) return;
+  auto* source = object()->AddComponent<eng::AudioSource>();
+  source->loop = true;
+  source->playOnAwake = false;
+  source->clip = machine->movingPartSound;
+  sound = source;
+  if (MovingParts* slot = Slot()) slot->audioSource = source;
+}
+
+MovingParts* PartControllerBase::Slot() const {
+  MachineController* machine = _machineController.get();
+  if (!machine || partIndexAtMachineController < 0 ||
+      partIndexAtMachineController >= int(machine->movingParts.size()))
+    return nullptr;
+  return &machine->movingParts[partIndexAtMachineController];
+}
+
+bool PartControllerBase::VehicleActive() const {
+  MachineController* machine = _machineController.get();
+  return machine && machine->IsActive();
+}
+
+float PartControllerBase::Loudness(float stick) const {
+  CloudVariables* profile = _cloudVariables.get();
+  return std::abs(stick) * (profile ? profile->SoundVolume() : 1.f);
+}
+
+float PartControllerBase::StickValue(JoystickDirection direction) const {
+  MovingParts* slot = _hasSlot ? Slot() : nullptr;
+  eng::Joystick* stick = slot ? slot->movementJoystick.get() : nullptr;
+  if (!stick) return 0;
+  return direction == JoystickDirection::Horizontal ? stick->Horizontal() : stick->Vertical();
+}
+
+// Telescoping sections ------------------------------------------------------------------------
+
+void LinearController::Awake() { Claim(audioSource); }
+void LinearController::Start() { _hasSlot = true; }
+
+void LinearController::Update() {
+  if (!VehicleActive()) return;
+  MovingParts* slot = Slot();
+  if (!slot) return;
+  float value = GetJoyStickValue();
+  if (auto* source = audioSource.get()) source->volume(Loudness(value));
+
+  if (joystickDirection != JoystickDirection::Horizontal &&
+      joystickDirection != JoystickDirection::Vertical)
+    return;
+  bool extend = (value > 0 && !slot->inverse) || (value < 0 && slot->inverse);
+  bool retract = (value < 0 && !slot->inverse) || (value > 0 && slot->inverse);
+  float direction = value * (slot->inverse ? -1.f : 1.f);
+  if (extend)
+    HandleWork(direction, [](const Part& p, float v) { return v >= p.maxValue; });
+  else if (retract)
+    HandleWork(direction, [](const Part& p, float v) { return v <= p.minValue; });
+}
+
+template <class Reached>
+void LinearController::HandleWork(float direction, Reached reached) {
+  // Section 0 first in both senses; the next one moves once the one before is at its end.
+  if (parts.empty()) return;
+  float first = Move(parts[0], direction);
+  if (parts.size() < 2 || !reached(parts[0], first)) return;
+  float second = Move(parts[1], direction);
+  if (parts.size() < 3 || !reached(parts[1], second)) return;
+  Move(parts[2], direction);
+}
+
+float LinearController::Move(Part& part, float direction) {
+  return moveDirection == MoveDirection::X ? MoveObjectX(part, direction)
+                                           : MoveObjectY(part, direction);
+}
+
+float LinearController::MoveObjectX(Part& part, float direction) {
+  eng::Object* o = part.objectReference.get();
+  if (!o) return 0;
+  MovingParts* slot = Slot();
+  eng::Vec3 p = o->localPosition();
+  p.x = std::clamp(p.x + (slot->force / 10.f) * part.efficiency * direction, part.minValue,
+                   part.maxValue);
+  o->localPosition(p);
+  return p.x;
+}
+
+float LinearController::MoveObjectY(Part& part, float direction) {
+  eng::Object* o = part.objectReference.get();
+  if (!o) return 0;
+  MovingParts* slot = Slot();
+  eng::Vec3 p = o->localPosition();
+  p.y = std::clamp(p.y + (slot->force / 10.f) * part.efficiency * direction, part.minValue,
+                   part.maxValue);
+  o->localPosition(p);
+  return p.y;
+}
+
+// Hinged arms ---------------------------------------------------------------------------------
+
+void RotationController::Awake() { Claim(audioSource); }
+void RotationController::Start() { _hasSlot = true; }
+
+void RotationController::Update() {
+  if (!VehicleActive()) return;
+  MovingParts* slot = Slot();
+  eng::HingeJoint2D* hinge = hingeJoint.get();
+  if (!slot || !hinge) return;
+  float value = GetJoyStickValue();
+  if (auto* source = audioSource.get()) source->volume(Loudness(value));
+
+  // The speed tested is the one set last frame, so a stick held into the margin alternates
+  // between a frame of drive and a frame of stop; the hinge's own limits hold the arm.
+  float speed = hinge->motorSpeed();
+  float angle = hinge->jointAngle();
+  bool atStop = (speed < 0 && angle <= hinge->lowerAngle + LimitMargin) ||
+                (speed > 0 && angle >= hinge->upperAngle - LimitMargin);
+  if (atStop)
+    hinge->SetMotor(0, MaxTorque);
+  else
+    hinge->SetMotor(slot->force * SpeedFactor * value * (slot->inverse ? -1.f : 1.f), MaxTorque);
+}
+
+// Ropes ---------------------------------------------------------------------------------------
+
+void RopeExtender::Awake() {
+  _hasSlot = true;  // claimed at creation rather than at start
+  Claim(ropeAudioSource);
+}
+
+void RopeExtender::Update() {
+  if (!VehicleActive()) return;
+  MovingParts* slot = Slot();
+  eng::Object* r = rope.get();
+  if (!slot) return;
+  float value = StickValue(JoystickDirection::Vertical);
+  if (auto* source = ropeAudioSource.get(); source && source->isPlaying())
+    source->volume(Loudness(value));
+  if (!r) return;
+  // Written every driven frame, so a rope outside its range is brought into it at once.
+  eng::Vec3 s = r->localScale();
+  s.y = std::clamp(s.y + efficiency * (slot->force / Divisor) * value * (slot->inverse ? -1.f : 1.f),
+                   minScale, maxScale);
+  r->localScale(s);
+}
+
+// Magnets -------------------------------------------------------------------------------------
+
+void MagnetManager::Awake() { Claim(audioSource); }
+
+void MagnetManager::Start() {
+  _hasSlot = true;
+  _pointEffector = GetComponent<eng::PointEffector2D>();
+}
+
+void MagnetManager::Update() {
+  if (!VehicleActive()) return;
+  MovingParts* slot = Slot();
+  if (!slot) return;
+  float value = GetJoyStickValue();
+  if (auto* source = audioSource.get()) source->volume(Loudness(value));
+  // Negative pulls loads in: the positive side of the stick attracts.
+  if (auto* effector = _pointEffector.get())
+    effector->forceMagnitude = -(forceAdjustment * value * slot->force);
+}

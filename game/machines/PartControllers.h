@@ -1,0 +1,108 @@
+#pragma once
+// The controllers of a vehicle's working parts. Each finds its vehicle, claims one slot of the
+// vehicle's movingParts, and moves its part from that slot's stick while the vehicle is driven.
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Object.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "engine/physics/PointEffector2D.h"
+#include "game/core/CloudVariables.h"
+
+class MachineController;
+struct MovingParts;
+
+enum class JoystickDirection { Horizontal = 1, Vertical = 2 };
+enum class MoveDirection { X = 0, Y = 1 };
+
+// One sliding section of a telescoping part.
+struct Part {
+  eng::Handle<eng::Object> objectReference;
+  float minValue = 0;
+  float maxValue = 0;
+  float efficiency = 1;
+};
+
+// What every part controller shares: the vehicle, the claimed slot and the part's sound.
+class PartControllerBase : public eng::Component {
+ public:
+  int partIndexAtMachineController = 0;
+
+ protected:
+  // Finds the vehicle and adds the part's looping sound when the vehicle has one.
+  void Claim(eng::Handle<eng::AudioSource>& sound);
+  MovingParts* Slot() const;
+  bool VehicleActive() const;
+  float Loudness(float stick) const;
+  float StickValue(JoystickDirection direction) const;
+
+  eng::Handle<MachineController> _machineController;
+  eng::Handle<CloudVariables> _cloudVariables;
+  bool _hasSlot = false;
+};
+
+class LinearController : public PartControllerBase {
+ public:
+  JoystickDirection joystickDirection = JoystickDirection::Vertical;
+  MoveDirection moveDirection = MoveDirection::Y;
+  std::vector<Part> parts;
+  eng::Handle<eng::AudioSource> audioSource;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  float GetJoyStickValue() const { return StickValue(joystickDirection); }
+
+ private:
+  template <class Reached>
+  void HandleWork(float direction, Reached reached);
+  float MoveObjectX(Part& part, float direction);
+  float MoveObjectY(Part& part, float direction);
+  float Move(Part& part, float direction);
+};
+
+class RotationController : public PartControllerBase {
+ public:
+  static constexpr float SpeedFactor = 200;
+  static constexpr float MaxTorque = 10000;
+  static constexpr float LimitMargin = 5;  // degrees
+
+  eng::Handle<eng::HingeJoint2D> hingeJoint;
+  JoystickDirection joystickDirection = JoystickDirection::Horizontal;
+  eng::Handle<eng::AudioSource> audioSource;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  float GetJoyStickValue() const { return StickValue(joystickDirection); }
+};
+
+class RopeExtender : public PartControllerBase {
+ public:
+  static constexpr float Divisor = 250;
+
+  float minScale = 0.1f;
+  float maxScale = 1;
+  float efficiency = 1;
+  eng::Handle<eng::Object> rope;
+  eng::Handle<eng::AudioSource> ropeAudioSource;
+
+  void Awake() override;
+  void Update() override;
+};
+
+class MagnetManager : public PartControllerBase {
+ public:
+  JoystickDirection joystickDirection = JoystickDirection::Vertical;
+  float forceAdjustment = 500;
+  eng::Handle<eng::AudioSource> audioSource;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  float GetJoyStickValue() const { return StickValue(joystickDirection); }
+
+ private:
+  eng::Handle<eng::PointEffector2D> _pointEffector;
+};

@@ -1,0 +1,74 @@
+#include "game/machines/Register.h"
+
+#include "engine/data/Registry.h"
+#include "game/machines/CarInputManager.h"
+#include "game/machines/MachineController.h"
+#include "game/machines/MachineEfficiency.h"
+#include "game/machines/MotorController.h"
+#include "game/machines/PartControllers.h"
+
+void RegisterMachines() {
+  auto& r = eng::Registry::Get();
+  std::vector<std::string> names;
+  for (int i = 0; i < VehicleNameCount; ++i) names.push_back(ToString(static_cast<VehicleName>(i)));
+  r.Enum<VehicleName>("VehicleName", names);
+  // JoystickDirection has no value 0.
+  r.Enum<JoystickDirection>("JoystickDirection", {"", "Horizontal", "Vertical"});
+  r.Enum<MoveDirection>("MoveDirection", {"X", "Y"});
+
+  r.Record<MovingParts>("MovingParts")
+      .field("movementJoystick", &MovingParts::movementJoystick)
+      .field("force", &MovingParts::force)
+      .field("inverse", &MovingParts::inverse);
+  r.Record<Part>("Part")
+      .field("objectReference", &Part::objectReference)
+      .field("minValue", &Part::minValue)
+      .field("maxValue", &Part::maxValue)
+      .field("efficiency", &Part::efficiency);
+  r.Record<CarInputManager::Car>("Car")
+      .field("carObject", &CarInputManager::Car::carObject)
+      .field("objectsToHide", &CarInputManager::Car::objectsToHide)
+      .field("objectsToShow", &CarInputManager::Car::objectsToShow);
+
+  r.Type<MachineController>("MachineController")
+      .field("virtualCamera", &MachineController::virtualCamera)
+      .field("vehicleJoystick", &MachineController::vehicleJoystick)
+      .field("vehicleSpeed", &MachineController::vehicleSpeed)
+      .field("engineSound", &MachineController::engineSound)
+      .field("engineVolume", &MachineController::engineVolume)
+      .field("movingPartSound", &MachineController::movingPartSound)
+      .field("movingParts", &MachineController::movingParts)
+      .field("onActive", &MachineController::onActive)
+      .field("motorController", &MachineController::motorController)
+      .field("vehicleName", &MachineController::vehicleName)
+      .op("StartSounds", &MachineController::StartSounds)
+      .op("StopSounds", &MachineController::StopSounds);
+  r.Type<MotorController>("MotorController")
+      .field("wheels", &MotorController::wheels)
+      .field("machineController", &MotorController::machineController);
+  r.Type<MachineEfficiency>("MachineEfficiency");
+  r.Type<CarInputManager>("CarInputManager")
+      .field("cars", &CarInputManager::cars)
+      .op("ControlNextMachine", &CarInputManager::ControlNextMachine)
+      .op("ControlPreMachine", &CarInputManager::ControlPreMachine);
+
+  r.Type<LinearController>("LinearController")
+      .field("joystickDirection", &LinearController::joystickDirection)
+      .field("moveDirection", &LinearController::moveDirection)
+      .field("partIndexAtMachineController", &LinearController::partIndexAtMachineController)
+      .field("parts", &LinearController::parts);
+  r.Type<RotationController>("RotationController")
+      .field("hingeJoint", &RotationController::hingeJoint)
+      .field("partIndexAtMachineController", &RotationController::partIndexAtMachineController)
+      .field("joystickDirection", &RotationController::joystickDirection);
+  r.Type<RopeExtender>("RopeExtender")
+      .field("minScale", &RopeExtender::minScale)
+      .field("maxScale", &RopeExtender::maxScale)
+      .field("efficiency", &RopeExtender::efficiency)
+      .field("rope", &RopeExtender::rope)
+      .field("partIndexAtMachineController", &RopeExtender::partIndexAtMachineController);
+  r.Type<MagnetManager>("MagnetManager")
+      .field("joystickDirection", &MagnetManager::joystickDirection)
+      .field("partIndexAtMachineController", &MagnetManager::partIndexAtMachineController)
+      .field("forceAdjustment", &MagnetManager::forceAdjustment);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the vehicle components with the data registry.
+void RegisterMachines();

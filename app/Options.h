@@ -25,5 +25,6 @@ int ParseOptions(int argc, char** argv, Options& out);
 int RunHeadless(const Options& o);
 int RunWindow(const Options& o);
 int RunCheck(const Options& o);
+int RunProfile(const Options& o);
 
 }  // namespace tavrolo

@@ -16,6 +16,7 @@ namespace {
 const char* kHelp = R"(Usage: tavrolo [OPTION]...            play in a window
        tavrolo --headless [OPTION]...  run without a window and print a JSON report
        tavrolo check [PATH]...         check scene and template files (default: content/)
+       tavrolo profile show|export FILE|import FILE|reset   look at or move the saved profile
 
 Options:
       --headless          no window; fixed frame time, seeded random source
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
 
   if (!o.command.empty()) {
     if (o.command[0] == "check") return RunCheck(o);
+    if (o.command[0] == "profile") return RunProfile(o);
     std::fprintf(stderr, "tavrolo: unknown command '%s'\nTry 'tavrolo --help'.\n",
                  o.command[0].c_str());
     return 2;

@@ -1,0 +1,89 @@
+#pragma once
+// What the joints share: the connected body, the anchors, the motor, and the Box2D joint's life.
+// The joint is made once both bodies exist (at Start, or as soon as the connected body's object
+// is switched on) and is gone for good once either body is destroyed.
+#include <box2d/box2d.h>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/Box2DConvert.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace eng {
+
+class PhysicsSystem;
+
+struct JointMotor2D {
+  float motorSpeed = 0;          // degrees per second
+  float maxMotorTorque = 10000;  // newton-metres
+};
+
+class Joint2D : public Component {
+ public:
+  // Read when the joint is made.
+  Handle<Rigidbody2D> connectedBody;  // none: pinned to the world
+  Vec2 anchor;                        // in this object's frame
+  Vec2 connectedAnchor;  // in the connected body's frame (in the world when pinned to it)
+  bool autoConfigureConnectedAnchor = true;  // connectedAnchor = where anchor is at the start
+  bool enableCollision = false;              // the two bodies may still touch each other
+  // Read every step.
+  bool useMotor = false;
+
+  float motorSpeed() const { return motorSpeed_; }
+  float maxMotorTorque() const { return maxMotorTorque_; }
+  JointMotor2D motor() const { return {motorSpeed_, maxMotorTorque_}; }
+  void motor(JointMotor2D m);
+  // Sets the motor and switches it on.
+  void SetMotor(float speedDegreesPerSecond, float maxTorque);
+
+  b2Joint* joint() const { return joint_; }
+  Rigidbody2D* attachedRigidbody() const;
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Plumbing for the system.
+  void SyncBeforeStep();
+  void JointGone() { joint_ = nullptr; }
+
+ protected:
+  struct Frames {
+    b2Body* self;
+    b2Body* other;      // the connected body, or the world's ground
+    b2Vec2 selfAnchor;  // in each body's frame
+    b2Vec2 otherAnchor;
+    float selfToBodyDegrees;  // this object's turn relative to its body
+    float referenceRadians;   // self's angle minus other's at the start
+  };
+  virtual b2Joint* Make(b2World& world, const Frames& f) = 0;
+  virtual void Push() = 0;  // motor, limits, spring: cheap, as Box2D ignores unchanged values
+  template <class T>
+  static void RegisterCommon(TypeBuilder<T>& t);
+  b2Joint* joint_ = nullptr;
+  float motorSpeed_ = 0;
+  float maxMotorTorque_ = 10000;
+
+ private:
+  void TryMake();
+  void Unmake();
+  PhysicsSystem* system_ = nullptr;
+  bool wanted_ = false;
+};
+
+template <class T>
+void Joint2D::RegisterCommon(TypeBuilder<T>& t) {
+  t.field("connectedBody", &Joint2D::connectedBody)
+      .field("anchor", &Joint2D::anchor)
+      .field("connectedAnchor", &Joint2D::connectedAnchor)
+      .field("autoConfigureConnectedAnchor", &Joint2D::autoConfigureConnectedAnchor)
+      .field("enableCollision", &Joint2D::enableCollision)
+      .field("useMotor", &Joint2D::useMotor)
+      .field("motorSpeed", &Joint2D::motorSpeed_)
+      .field("maxMotorTorque", &Joint2D::maxMotorTorque_);
+}
+
+}  // namespace eng

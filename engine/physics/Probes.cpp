@@ -1,0 +1,48 @@
+#include "engine/physics/Probes.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Report.h"
+#include "engine/data/Registry.h"
+
+namespace eng {
+
+void TriggerLog::Register() {
+  Registry::Get().Type<TriggerLog>("TriggerLog").field("prefix", &TriggerLog::prefix);
+}
+
+void TriggerLog::OnOverlapBegin(const Contact& c) {
+  std::string name = c.other ? c.other->name : "?";
+  inside_.push_back({c.other, name});
+  Console::Log(prefix + "enter " + name);
+}
+
+void TriggerLog::OnOverlapEnd(const Contact& c) {
+  std::string name = c.other ? c.other->name : "?";
+  auto it = std::find_if(inside_.begin(), inside_.end(),
+                         [&](auto& entry) { return entry.first == c.other; });
+  if (it != inside_.end()) {
+    name = it->second;
+    inside_.erase(it);
+  }
+  Console::Log(prefix + "exit " + name);
+}
+
+void TravelReport::Register() {
+  Registry::Get().Type<TravelReport>("TravelReport").field("key", &TravelReport::key);
+}
+
+std::string TravelReport::Key() const { return key.empty() ? object()->name + "MovedX" : key; }
+
+float TravelReport::movedX() const { return object()->position().x - startX_; }
+
+void TravelReport::Start() {
+  startX_ = object()->position().x;
+  Report::Set(Key(), 0.0);
+}
+
+void TravelReport::LateUpdate() { Report::Set(Key(), movedX()); }
+
+}  // namespace eng

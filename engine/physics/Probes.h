@@ -1,0 +1,40 @@
+#pragma once
+// Small components that say what the physics did, for the sandbox and headless runs.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+// Writes "enter NAME" and "exit NAME" to the console as objects enter and leave this object's
+// trigger colliders.
+class TriggerLog : public Component {
+ public:
+  static void Register();
+  std::string prefix;  // put before each line, e.g. "zone: "
+  void OnOverlapBegin(const Contact& c) override;
+  void OnOverlapEnd(const Contact& c) override;
+
+ private:
+  // Names kept from the enter, so a destroyed object's exit still names it.
+  std::vector<std::pair<Handle<Object>, std::string>> inside_;
+};
+
+// Reports to the run report how far its object has moved in x since it started: "<key>" or, by
+// default, "<object name>MovedX".
+class TravelReport : public Component {
+ public:
+  static void Register();
+  std::string key;
+  float movedX() const;
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  std::string Key() const;
+  float startX_ = 0;
+};
+
+}  // namespace eng

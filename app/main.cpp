@@ -93,7 +93,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.dataDir = value;
     } else if (a == "--content") {
       o.contentDir = value;
-    } else if (a.rfind("-", 0) == 0) {
+    } else if (a.rfind("-", 0) == 0 && a != "-") {  // "-" names standard input or output
       std::fprintf(stderr, "tavrolo: unknown option '%s'\nTry 'tavrolo --help'.\n", a.c_str());
       return 2;
     } else {

@@ -88,11 +88,13 @@ void World::RefreshLive(Component* c) {
     c->live_ = true;
     c->updateIndex_ = static_cast<int32_t>(updateList_.size());
     updateList_.push_back(c);
+    UpdateTracks(c, true);
     if (!c->started_) pendingStarts_.push_back(c);
     c->OnEnable();
   } else if (!shouldLive && c->live_) {
     c->live_ = false;
     RemoveFromUpdateList(c);
+    UpdateTracks(c, false);
     c->OnDisable();
   }
 }
@@ -105,6 +107,27 @@ void World::OnObjectActivation(Object* o) {
     RefreshLive(c);
     if (!h) return;
   }
+}
+
+const std::vector<Component*>& World::Track(const std::type_info& type,
+                                            bool (*matches)(Component*)) {
+  for (auto& t : tracks_)
+    if (*t.type == type) return t.live;
+  TypeTrack t{&type, matches, {}};
+  for (Component* c : updateList_)
+    if (c && matches(c)) t.live.push_back(c);
+  tracks_.push_back(std::move(t));
+  return tracks_.back().live;
+}
+
+void World::UpdateTracks(Component* c, bool live) {
+  for (auto& t : tracks_)
+    if (t.matches(c)) {
+      if (live)
+        t.live.push_back(c);
+      else
+        std::erase(t.live, c);
+    }
 }
 
 void World::RemoveFromUpdateList(Component* c) {
@@ -165,6 +188,7 @@ void World::TeardownComponent(Component* c) {
   if (c->live_) {
     c->live_ = false;
     RemoveFromUpdateList(c);
+    UpdateTracks(c, false);
     c->OnDisable();
   }
   if (c->awake_) {
@@ -184,6 +208,7 @@ void World::Teardown(Object* o) {
       if (c->live_) {
         c->live_ = false;
         RemoveFromUpdateList(c.get());
+        UpdateTracks(c.get(), false);
         c->OnDisable();
       }
   for (Object* d : subtree) {

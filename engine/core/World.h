@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -28,8 +29,8 @@ struct SceneInfo {
 };
 
 // Builds a scene's objects (not yet in the world). Returns false with a message on bad data.
-using SceneBuilder =
-    std::function<bool(const SceneInfo&, std::vector<std::unique_ptr<Object>>& roots, std::string& error)>;
+using SceneBuilder = std::function<bool(
+    const SceneInfo&, std::vector<std::unique_ptr<Object>>& roots, std::string& error)>;
 
 class World {
  public:
@@ -47,8 +48,8 @@ class World {
   Object* CreateObject(std::string name, Object* parent = nullptr);
   // Puts a built subtree into the world under parent (or as a root) and runs creation for it.
   Object* Adopt(std::unique_ptr<Object> subtree, Object* parent = nullptr);
-  void Destroy(Object* o);      // at the end of the frame
-  void Destroy(Component* c);   // at the end of the frame
+  void Destroy(Object* o);     // at the end of the frame
+  void Destroy(Component* c);  // at the end of the frame
   void DestroyImmediate(Object* o);
   void DontDestroyOnLoad(Object* o);
   const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
@@ -68,6 +69,18 @@ class World {
     std::vector<T*> out;
     for (auto& r : roots_)
       if (r->IsAlive()) r->GetComponentsInChildren<T>(out, includeInactive);
+    return out;
+  }
+
+  // The live (active and enabled) components of a type and its subtypes, kept up to date as
+  // they switch on and off, so systems need not walk the whole scene every frame. Order: the
+  // order they came live in.
+  template <class T>
+  std::vector<T*> Live() {
+    std::vector<T*> out;
+    for (Component* c :
+         Track(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+      if (c->IsAlive()) out.push_back(static_cast<T*>(c));
     return out;
   }
 
@@ -103,8 +116,8 @@ class World {
   void SetBuildList(std::vector<SceneInfo> scenes) { buildList_ = std::move(scenes); }
   const std::vector<SceneInfo>& buildList() const { return buildList_; }
   void SetSceneBuilder(SceneBuilder b) { builder_ = std::move(b); }
-  void LoadScene(int buildIndex);           // at the end of the frame
-  void LoadScene(const SceneInfo& scene);   // a scene outside the build list, e.g. a file
+  void LoadScene(int buildIndex);             // at the end of the frame
+  void LoadScene(const SceneInfo& scene);     // a scene outside the build list, e.g. a file
   bool LoadSceneNow(const SceneInfo& scene);  // between frames (start-up, tests)
   const SceneInfo& activeScene() const { return active_; }
   Event<int, const std::string&> activeSceneChanged;
@@ -136,6 +149,14 @@ class World {
   void TeardownComponent(Component* c);
   void RemoveFromUpdateList(Component* c);
   void CompactUpdateList();
+  const std::vector<Component*>& Track(const std::type_info& type, bool (*matches)(Component*));
+  void UpdateTracks(Component* c, bool live);
+  struct TypeTrack {
+    const std::type_info* type;
+    bool (*matches)(Component*);
+    std::vector<Component*> live;
+  };
+  std::vector<TypeTrack> tracks_;
   void SwapScene(std::vector<std::unique_ptr<Object>> roots, const SceneInfo& scene);
 
   std::vector<std::unique_ptr<Object>> roots_;

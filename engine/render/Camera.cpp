@@ -13,7 +13,7 @@ uint64_t g_activations = 0;
 Camera* Camera::main() { return World::HasCurrent() ? MainOf(World::Current()) : nullptr; }
 
 Camera* Camera::MainOf(const World& world) {
-  for (auto* c : world.FindObjectsOfType<Camera>())
+  for (auto* c : const_cast<World&>(world).Live<Camera>())
     if (c->isActiveAndEnabled()) return c;
   return nullptr;
 }

@@ -61,7 +61,7 @@ void RenderSystem::Apply(Camera* cam, Pose p) {
 
 void RenderSystem::SettleCameras(float dt) {
   VirtualCamera* winner = nullptr;
-  for (auto* vc : world_->FindObjectsOfType<VirtualCamera>()) {
+  for (auto* vc : world_->Live<VirtualCamera>()) {
     if (!vc->isActiveAndEnabled()) continue;
     vc->Track(dt);
     if (!winner || vc->priority > winner->priority ||

@@ -30,7 +30,7 @@ void UiSystem::BuildLayout() {
   index_.clear();
   Vec2 screen = UiScreen::Size();
   std::vector<Canvas*> canvases;
-  for (Canvas* c : world_.FindObjectsOfType<Canvas>())
+  for (Canvas* c : world_.Live<Canvas>())
     if (c->isActiveAndEnabled() && RootCanvasOf(*c->object()) == c) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -254,7 +254,7 @@ void UiSystem::ProcessInput() {
 
   UpdateText();
 
-  for (Joystick* j : world_.FindObjectsOfType<Joystick>())
+  for (Joystick* j : world_.Live<Joystick>())
     if (j->isActiveAndEnabled()) {
       if (layoutStale_) BuildLayout();
       auto it = index_.find(j->object());
@@ -298,7 +298,7 @@ void UiSystem::DrawCurrent(Painter& painter) {
 // Script hooks ------------------------------------------------------------------------------
 
 bool UiSystem::PressControl(const std::string& name) {
-  for (Selectable* s : world_.FindObjectsOfType<Selectable>())
+  for (Selectable* s : world_.Live<Selectable>())
     if (s->isActiveAndEnabled() && NameMatches(s->object(), name)) {
       pendingPresses_.push_back(s->object());
       return true;

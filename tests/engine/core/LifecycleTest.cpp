@@ -133,3 +133,27 @@ TEST(Handles, ComponentDestroyedAloneLeavesItsObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LiveLists, FollowSwitchingOnAndOffAndDestruction) {
+  eng::Host host(TestContent());
+  ASSERT_TRUE(host.LoadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Recorder", "label": "a"}]},
+    {"name": "B", "active": false, "components": [{"type": "Recorder", "label": "b"}]}]})"));
+  auto& w = host.world();
+  EXPECT_EQ(w.Live<test::Recorder>().size(), 1u);  // asked for the first time: built from the scene
+  w.Find("A")->GetComponent<test::Recorder>()->enabled(false);
+  EXPECT_TRUE(w.Live<test::Recorder>().empty());
+  auto* b = w.roots()[1].get();
+  b->SetActive(true);
+  ASSERT_EQ(w.Live<test::Recorder>().size(), 1u);
+  EXPECT_EQ(w.Live<test::Recorder>()[0]->label, "b");
+  EXPECT_EQ(w.Live<eng::Component>().size(), 1u);  // subtypes count
+  w.Destroy(b);
+  EXPECT_TRUE(w.Live<test::Recorder>().empty());  // at once, as handles do
+  host.Step(1);
+  EXPECT_TRUE(w.Live<test::Recorder>().empty());
+}
+
+}  // namespace

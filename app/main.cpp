@@ -8,7 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/Application.h"
 #include "game/Modules.h"
+#include "game/core/Services.h"
+#include "platform/core/Settings.h"
 
 namespace tavrolo {
 namespace {
@@ -129,5 +132,13 @@ int main(int argc, char** argv) {
                  o.command[0].c_str());
     return 2;
   }
-  return o.headless ? RunHeadless(o) : RunWindow(o);
+  // The crash reporter takes the version when the services are installed.
+  eng::Application::version(TAVROLO_VERSION);
+  if (Services::InstallDesktop(o.dataDir, eng::SceneLoader::Get().contentRoot() / "settings" /
+                                              plat::Settings::kFileName)
+          .empty())
+    std::fprintf(stderr, "tavrolo: no data folder could be found or made; progress is not kept\n");
+  int result = o.headless ? RunHeadless(o) : RunWindow(o);
+  Services::Shutdown();  // after the world is gone
+  return result;
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "engine/data/Host.h"
 #include "engine/io/DataDir.h"
 #include "engine/io/Prefs.h"
 #include "game/core/CloudVariables.h"
@@ -72,25 +73,33 @@ int RunProfile(const Options& o) {
   std::string stored = has ? eng::Prefs::GetString(key) : "";
 
   if (what == "show" || what == "export") {
-    if (!has) {
-      std::fprintf(stderr, "no saved profile in %s\n", dir.c_str());
-      return 1;
-    }
-    if (what == "show") {
-      auto j = nlohmann::json::parse(stored, nullptr, false);
-      std::printf("%s\n", j.is_discarded() ? stored.c_str() : j.dump(2).c_str());
-      return 0;
-    }
-    if (o.command.size() < 3) {
+    if (what == "export" && o.command.size() < 3) {
       std::fputs(kUsage, stderr);
       return 2;
     }
+    // The profile as the game's start-up load makes it: the stored text read by the game's own
+    // rules, or a new profile when nothing is stored.
+    std::string text = stored;
+    CloudVariables check;
+    if (has && !SaveText::Read(stored, check)) {
+      std::fprintf(stderr, "warning: the stored profile cannot be read; shown as stored\n");
+    } else {
+      eng::Host host;
+      PlayGames::EnsureLocalLoaded();
+      text = PlayGames::GameDataToString();
+    }
+    if (what == "show") {
+      if (!has) std::printf("no saved profile in %s; a new one would be:\n", dir.c_str());
+      auto j = nlohmann::json::parse(text, nullptr, false);
+      std::printf("%s\n", j.is_discarded() ? text.c_str() : j.dump(2).c_str());
+      return 0;
+    }
     if (o.command[2] == "-") {
-      std::printf("%s\n", stored.c_str());
+      std::printf("%s\n", text.c_str());
       return 0;
     }
     std::ofstream out(o.command[2], std::ios::binary | std::ios::trunc);
-    out << stored << '\n';
+    out << text << '\n';
     out.close();
     if (!out) {
       std::fprintf(stderr, "tavrolo: could not write %s\n", o.command[2].c_str());

@@ -55,7 +55,25 @@ TEST_F(ProfileCommand, ImportsAReadableTextAndRefusesABrokenOneWithoutTouchingTh
   EXPECT_NE(refused.out.find("not a readable profile"), std::string::npos);
   Outcome shown = Tavrolo("profile export -" + data);
   EXPECT_EQ(shown.code, 0);
-  EXPECT_EQ(shown.out, "{\"Coins\":750,\"GameSessions\":4}\n");
+  // Read by the game's rules: what the text has, and the rest as a loaded profile has it.
+  EXPECT_EQ(shown.out.rfind("{\"Coins\":750,", 0), 0u) << shown.out;
+  EXPECT_NE(shown.out.find("\"LevelsUnlockedS2\":1,"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\"GameSessions\":4,"), std::string::npos) << shown.out;
+}
+
+TEST_F(ProfileCommand, ExportOfAnEmptyDataFolderIsTheNewProfilesText) {
+  std::string machines;
+  for (int i = 0; i < 12; ++i) machines += std::string(i ? "," : "") + R"({"Petrol":100,"Servicing":100})";
+  Outcome shown = Tavrolo("profile export -" + data);
+  EXPECT_EQ(shown.code, 0);
+  EXPECT_EQ(shown.out,
+            R"({"Coins":400,"LevelsUnlocked":1,"LevelsUnlockedS2":1,"LevelsUnlockedS3":1,)"
+            R"("LevelsUnlockedS4":1,"LevelsUnlockedS5":1,"LevelsUnlockedS6":1,"AdsPurchased":false,)"
+            R"("LevelChestS1":false,"LevelChestS2":false,"LevelChestS3":false,"LevelChestS4":false,)"
+            R"("LevelChestS5":false,"LevelChestS6":false,"PetrolFilled":0,"SpinsQuantity":1,)"
+            R"("CardsQuantity":1,"CoinsEarnedBySpinner":0,"CoinsEarnedByCard":0,"GameSessions":0,)"
+            R"("SoundVolume":1,"MusicVolume":1,"Machines":[)" + machines + "]}\n");
+  EXPECT_EQ(Tavrolo("profile show" + data).code, 0);
 }
 
 TEST_F(ProfileCommand, ReplacingOrResettingKeepsTheOldSaveInABackup) {
@@ -66,7 +84,7 @@ TEST_F(ProfileCommand, ReplacingOrResettingKeepsTheOldSaveInABackup) {
   Tavrolo("profile import " + second.string() + data);
   EXPECT_EQ(Backups(), 1);
   EXPECT_EQ(Tavrolo("profile reset" + data).code, 0);
-  EXPECT_EQ(Tavrolo("profile show" + data).code, 1);  // nothing stored any more
+  EXPECT_NE(Tavrolo("profile show" + data).out.find("no saved profile"), std::string::npos);
   EXPECT_GE(Backups(), 1);
 }
 

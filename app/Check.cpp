@@ -2,13 +2,65 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/Options.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/input/InputScript.h"
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
 
 namespace tavrolo {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+enum class Kind { Scene, Animation, Input, Settings };
+
+// What a content file is, by where it lives: animation controllers in anim/, recorded input in
+// inputs/, solutions/ or *.input.json, settings in settings/, objects (scenes and templates)
+// everywhere else.
+Kind KindOf(const fs::path& file) {
+  std::string name = file.filename().string();
+  if (name.size() > 11 && name.substr(name.size() - 11) == ".input.json") return Kind::Input;
+  for (const auto& part : file.parent_path()) {
+    if (part == "anim") return Kind::Animation;
+    if (part == "inputs" || part == "solutions") return Kind::Input;
+    if (part == "settings") return Kind::Settings;
+  }
+  return Kind::Scene;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> CheckOne(const fs::path& f, float frameTime) {
+  auto& loader = eng::SceneLoader::Get();
+  switch (KindOf(f)) {
+    case Kind::Animation: {
+      std::vector<std::string> errors;
+      eng::AnimatorController::FromText(ReadFile(f), f.string(), errors);
+      return errors;
+    }
+    case Kind::Input: {
+      eng::InputScript script;
+      std::string error;
+      if (script.Parse(ReadFile(f), frameTime, error)) return {};
+      return {f.string() + ": " + error};
+    }
+    case Kind::Settings: return {};
+    case Kind::Scene: break;
+  }
+  return loader.Check(f);
+}
+
+}  // namespace
 
 int RunCheck(const Options& o) {
   auto& loader = eng::SceneLoader::Get();
@@ -22,10 +74,8 @@ int RunCheck(const Options& o) {
     if (fs::is_directory(p, ec)) {
       for (auto& e : fs::recursive_directory_iterator(p))
         if (e.is_regular_file() && e.path().extension() == ".json") {
-          // Settings files belong to their modules; scenes and templates are objects.
-          auto rel = fs::relative(e.path(), p).string();
-          if (rel.find("settings/") == 0 || e.path().parent_path().filename() == "settings") continue;
-          files.push_back(e.path());
+          // Settings files are read and checked by their own modules.
+          if (KindOf(e.path()) != Kind::Settings) files.push_back(e.path());
         }
     } else if (fs::is_regular_file(p, ec)) {
       files.push_back(p);
@@ -37,7 +87,7 @@ int RunCheck(const Options& o) {
   std::sort(files.begin(), files.end());
   eng::Host host(loader.contentRoot());
   for (auto& f : files) {
-    for (auto& e : loader.Check(f)) {
+    for (auto& e : CheckOne(f, host.frameTime)) {
       std::printf("%s\n", e.c_str());
       ++problems;
     }

@@ -150,6 +150,12 @@ void AppendFlag(std::string& out, const char* key, bool flag) {
 
 std::string SaveText::FormatNumber(double value) {
   if (!std::isfinite(value) || value == 0) return "0";  // no "-0" either
+  // Whole numbers (nearly every member) need no rounding: their digits as they are.
+  if (std::abs(value) < 1e15 && value == std::trunc(value)) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+    return std::string(buf, ec == std::errc() ? end : buf);
+  }
   // Fifteen significant digits, correctly rounded and locale-free, then laid out without exponent.
   char buf[40];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
@@ -216,8 +222,11 @@ std::string SaveText::Write(const CloudVariables& p) {
   for (const MachineEfficiencyData& m : p.Machines()) {
     if (!first) out += ',';
     first = false;
-    out += "{\"Petrol\":" + FormatNumber(m.Petrol) + ",\"Servicing\":" + FormatNumber(m.Servicing) +
-           "}";
+    out += "{\"Petrol\":";
+    out += FormatNumber(m.Petrol);
+    out += ",\"Servicing\":";
+    out += FormatNumber(m.Servicing);
+    out += '}';
   }
   out += "]}";
   return out;

@@ -10,6 +10,7 @@
 #include "game/core/Register.h"
 #include "game/level/Register.h"
 #include "game/machines/Register.h"
+#include "game/ui/Register.h"
 
 namespace tavrolo {
 
@@ -27,6 +28,7 @@ void RegisterAllModules() {
   RegisterBoot();
   RegisterMachines();
   RegisterLevel();
+  RegisterUiShell();
 }
 
 }  // namespace tavrolo

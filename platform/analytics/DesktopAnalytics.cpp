@@ -67,7 +67,12 @@ void DesktopAnalytics::Initialize() {
   if (out_ == nullptr) {
     if (fd >= 0) ::close(fd);
     eng::Log("analytics: cannot open " + file_.string() + "; events are dropped");
+    return;
   }
+  // A line of its own marks where each run's events begin.
+  std::string text = json{{"type", "initialize"}, {"time", UtcTimestamp()}}.dump() + "\n";
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fflush(out_);
 }
 
 void DesktopAnalytics::Record(const AnalyticsEvent& event) {

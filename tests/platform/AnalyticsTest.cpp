@@ -18,10 +18,14 @@ using nlohmann::json;
 using testing::LogCapture;
 using testing::TempFolder;
 
-std::vector<json> ReadLines(const std::filesystem::path& file) {
+// The event lines; each run's opening "initialize" line is left out unless asked for.
+std::vector<json> ReadLines(const std::filesystem::path& file, bool withRunMarks = false) {
   std::vector<json> lines;
   std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+  for (std::string line; std::getline(in, line);) {
+    json j = json::parse(line);
+    if (withRunMarks || j.value("type", "") != "initialize") lines.push_back(j);
+  }
   return lines;
 }
 
@@ -94,6 +98,11 @@ TEST(DesktopAnalyticsTest, LaterRunsAppendToTheSameFile) {
   std::vector<json> lines = ReadLines(folder.Path() / DesktopAnalytics::kFileName);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1]["event_id"], "second:run");
+  std::vector<json> all = ReadLines(folder.Path() / DesktopAnalytics::kFileName, true);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0]["type"], "initialize");
+  EXPECT_EQ(all[2]["type"], "initialize");
+  EXPECT_TRUE(all[2].contains("time"));
 }
 
 TEST(DesktopAnalyticsTest, EventsBeforeInitializeAreDroppedWithOneMessage) {

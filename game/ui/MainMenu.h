@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Label.h"
+
+// The home screen. For now it carries what start-up and the coin offers use: the loading panel,
+// the coin balance and the two offers the global manager opens on a poor home screen.
+class MainMenu : public eng::Component {
+ public:
+  static inline MainMenu* Instance = nullptr;
+
+  eng::Handle<eng::Object> loadingPanel;
+  eng::Handle<eng::Label> coinsText;
+  eng::Handle<eng::Object> lowCoinsAlert;
+  eng::Handle<eng::Object> freeCoinsAlert;
+
+  MainMenu() { Instance = this; }
+  ~MainMenu() override {
+    if (Instance == this) Instance = nullptr;
+  }
+  void Start() override;
+  // For the offers' close buttons.
+  void CloseLowCoinsAlert();
+  void CloseFreeCoinsAlert();
+
+  // Ties the menu to the profile's coin counter and to the global manager's offers.
+  static void Register();
+};

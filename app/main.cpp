@@ -31,6 +31,7 @@ Options:
       --seed S            seed the random source (headless default: 1)
       --screenshot FILE   write a PNG of the last frame (with --frames)
       --data-dir DIR      keep the player's data in DIR instead of the XDG data folder
+                          (headless runs without it use an empty folder of their own)
       --content DIR       read the game's content from DIR
       --verbose           echo console lines to standard error
       --version           print the version and exit
@@ -132,6 +133,16 @@ int main(int argc, char** argv) {
                  o.command[0].c_str());
     return 2;
   }
+  // A headless run without --data-dir starts from an empty data folder of its own, so it
+  // repeats exactly and never touches the player's progress.
+  std::filesystem::path scratch;
+  if (o.headless && o.dataDir.empty()) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tavrolo-headless-XXXXXX").string();
+    if (char* made = mkdtemp(tmpl.data())) {
+      scratch = made;
+      o.dataDir = scratch.string();
+    }
+  }
   // The crash reporter takes the version when the services are installed.
   eng::Application::version(TAVROLO_VERSION);
   if (Services::InstallDesktop(o.dataDir, eng::SceneLoader::Get().contentRoot() / "settings" /
@@ -140,5 +151,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrolo: no data folder could be found or made; progress is not kept\n");
   int result = o.headless ? RunHeadless(o) : RunWindow(o);
   Services::Shutdown();  // after the world is gone
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
   return result;
 }

@@ -6,6 +6,14 @@
 #include "game/core/CloudVariables.h"
 #include "game/core/GlobalGameManager.h"
 
+void MainMenu::Awake() {
+  _coinsChanged = CloudVariables::CoinsChanged.Add([this](int coins) {
+    if (auto* label = coinsText.get()) label->SetText(std::to_string(coins));
+  });
+}
+
+void MainMenu::OnDestroy() { CloudVariables::CoinsChanged.Remove(_coinsChanged); }
+
 void MainMenu::Start() {
   if (auto* label = coinsText.get()) label->SetText(std::to_string(CloudVariables::Instance()->Coins()));
 }
@@ -31,10 +39,6 @@ void MainMenu::Register() {
   static bool hooked = false;
   if (hooked) return;
   hooked = true;
-  CloudVariables::CoinsChanged.Add([](int coins) {
-    if (MainMenu::Instance)
-      if (auto* label = MainMenu::Instance->coinsText.get()) label->SetText(std::to_string(coins));
-  });
   GlobalGameManager::FindMainMenu = []() -> GlobalGameManager::MainMenuType* {
     return MainMenu::Instance;
   };

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Label.h"
 
@@ -18,11 +19,17 @@ class MainMenu : public eng::Component {
   ~MainMenu() override {
     if (Instance == this) Instance = nullptr;
   }
+  void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   // For the offers' close buttons.
   void CloseLowCoinsAlert();
   void CloseFreeCoinsAlert();
 
-  // Ties the menu to the profile's coin counter and to the global manager's offers.
+  // Ties the menu to the global manager's offers.
   static void Register();
+
+ private:
+  // The balance follows the profile only while a home menu exists.
+  eng::Event<int>::Id _coinsChanged = 0;
 };

@@ -1,0 +1,60 @@
+#include "game/level/CoinsManager.h"
+
+#include <string>
+
+#include "game/level/LevelProfile.h"
+#include "game/ui/AlertManager.h"
+
+namespace {
+
+// The profile's coin setter keeps the level's counter current, whoever changes the coins. One
+// handler serves every wallet, and only while one exists.
+int liveManagers = 0;
+eng::Event<int>::Id coinsChangedId = 0;
+
+void ShowOnCounter(int coins) {
+  if (CoinsManager* manager = CoinsManager::Instance)
+    if (eng::Label* text = manager->coinsText.get()) text->SetText(std::to_string(coins));
+}
+
+}  // namespace
+
+CoinsManager::CoinsManager() {
+  Instance = this;
+  if (liveManagers++ == 0) coinsChangedId = CloudVariables::CoinsChanged.Add(ShowOnCounter);
+}
+
+CoinsManager::~CoinsManager() {
+  if (Instance == this) Instance = nullptr;
+  if (--liveManagers == 0) CloudVariables::CoinsChanged.Remove(coinsChangedId);
+}
+
+void CoinsManager::Start() { _cloudVariables = LevelProfile(); }
+
+CloudVariables& CoinsManager::Profile() {
+  if (!_cloudVariables) _cloudVariables = LevelProfile();
+  return *_cloudVariables;
+}
+
+void CoinsManager::ShowCoins(int coins) {
+  if (eng::Label* text = coinsText.get()) text->SetText(std::to_string(coins));
+}
+
+void CoinsManager::IncrementCoins(int coins) {
+  _coinsEarned += coins;
+  CloudVariables& profile = Profile();
+  profile.Coins(profile.Coins() + coins);
+  ShowCoins(profile.Coins());
+  SaveLevelProgress();
+}
+
+bool CoinsManager::DecrementCoinsFromAccount(int coinsToDecrement) {
+  CloudVariables& profile = Profile();
+  if (profile.Coins() < coinsToDecrement) {
+    LowCoinsAlert::Instance()->Show();
+    return false;
+  }
+  profile.Coins(profile.Coins() - coinsToDecrement);
+  ShowCoins(profile.Coins());
+  return true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The level's three panels (play, paused, end): pausing and resuming, the ways out of the level
+// (home, restart, another scene), the level's progression and coin reports to analytics, and
+// the interstitial adverts between levels.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+
+class CarInputManager;
+class CoinsManager;
+class MachineController;
+class SceneChanger;
+class SnackbarMessages;
+
+class MenuManager : public eng::Component {
+ public:
+  // Set when the component wakes.
+  static inline MenuManager* Instance = nullptr;
+
+  eng::Handle<eng::Object> pausedPanel;
+  eng::Handle<eng::Object> playPanel;
+  eng::Handle<eng::Object> endPanel;
+  // Petrol controls of the play panel; the petrol module uses them.
+  eng::Handle<eng::Object> petrolEmptyBtn;
+  eng::Handle<eng::Slider> PetrolSlider;
+  eng::Handle<eng::Label> pausedMenuLevelName;
+  eng::Handle<eng::Label> gameOverMenuLevelName;
+
+  // The end panel has been shown.
+  bool isGameOver = false;
+
+  ~MenuManager() override;
+  void Awake() override;
+  void Start() override;
+
+  // Guide messages are shown only while this is true; hiding the play panel hides the guide,
+  // and bringing it back shows him again if he was on screen.
+  bool IsPlayPanelActive() const { return _isPlayPanelActive; }
+  void IsPlayPanelActive(bool value);
+
+  void PauseGame();
+  void PlayGame(bool showInterstitial);
+  void ShowHome();
+  void RestartScene();
+  void LoadScene(int sceneNumber);
+  void HidePlayPanel();
+  void ShowEndPanel();
+  void InvertMusic();
+  void InvertSound();
+  void PauseCurrentVehicle();
+  void ResumeCurrentVehicle();
+  void CutSceneStart();
+  void CutSceneEnd();
+  void LoadInterstitial();
+  void ShowInterstitial();
+  void OnUserLeftCurrentLevel();
+
+  // The season and level parts of a level scene's name ("S2L5" gives "S2" and "5"): the name
+  // split at every "L", pieces 0 and 1. A missing piece is empty.
+  struct SceneNameParts {
+    std::string season;
+    std::string number;
+  };
+  static SceneNameParts SplitSceneName(const std::string& sceneName);
+
+ private:
+  MachineController* CurrentMachine() const;
+  SnackbarMessages* Snackbar() const;
+  void SetGuideActive(bool active);
+  void ChangeScene(int buildIndex);
+  int Score() const;
+  void SendFailIfPlaying();
+
+  bool _wasPimMsgShown = true;
+  bool _isPlayPanelActive = false;
+  eng::Handle<CoinsManager> _coinsManager;
+  eng::Handle<CarInputManager> _carInputManager;
+  eng::Handle<SceneChanger> _sceneChanger;
+  eng::Handle<SnackbarMessages> _snackbarMessages;
+  eng::Handle<eng::Label> _endPanelText;
+  std::string _seasonName;
+  std::string _levelName;
+  // Coins of this level already reported as earned, so leaving after the end panel does not
+  // count them a second time.
+  int _coinsReported = 0;
+  bool _coinsReportSent = false;
+};

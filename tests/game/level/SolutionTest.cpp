@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LevelTestSupport.h"
+#include "engine/core/Random.h"
+#include "engine/input/InputScript.h"
+#include "engine/ui/Button.h"
+#include "game/level/LevelProfile.h"
+
+namespace {
+
+struct Solution {
+  int buildIndex;
+  const char* name;
+  int unlockedBefore;  // LevelsUnlockedS1 when the level starts
+  int coinsEarned;
+  int nextScene;  // where the end panel's next-level button goes
+};
+
+class Solutions : public leveltest::LevelTest, public ::testing::WithParamInterface<Solution> {};
+
+// Plays the level's recorded solution headless, as CI does.
+TEST_P(Solutions, TheRecordedSolutionCompletesTheLevelAndOpensTheNext) {
+  const Solution& s = GetParam();
+  eng::Random::Seed(1);
+  LevelProfile()->LevelsUnlockedS1(s.unlockedBefore);
+  ASSERT_TRUE(host.LoadBuildIndex(s.buildIndex)) << host.errors()[0];
+  ASSERT_EQ(host.world().activeScene().name, s.name);
+
+  eng::InputScript script;
+  std::string error;
+  ASSERT_TRUE(
+      script.LoadFile(std::string(TAVROLO_CONTENT_DIR) + "/solutions/" + s.name + ".input.json",
+                      host.frameTime, error))
+      << error;
+  int frames = int(script.LastFrame()) + 120;  // time for the fade after the last press
+  host.SetScript(std::move(script));
+  host.Step(frames);
+
+  EXPECT_TRUE(host.inputProblems().empty()) << host.inputProblems()[0];
+  EXPECT_EQ(eng::Report::Data()["levelCompleted"], true);
+  EXPECT_EQ(eng::Report::Data()["coinsEarned"], s.coinsEarned);
+  EXPECT_EQ(Profile().LevelsUnlockedS1(), s.unlockedBefore + 1);
+  EXPECT_EQ(Stored()["LevelsUnlocked"], s.unlockedBefore + 1);
+  EXPECT_EQ(host.world().activeScene().buildIndex, s.nextScene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Solutions,
+                         ::testing::Values(Solution{1, "S1L1", 1, 40, 2},
+                                           Solution{2, "S1L2", 2, 50, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The skip button of each shipped level charges that level's price.
+TEST_P(Solutions, TheSkipButtonChargesTheLevelsPrice) {
+  const Solution& s = GetParam();
+  ASSERT_TRUE(host.LoadBuildIndex(s.buildIndex)) << host.errors()[0];
+  host.Step(1);
+  eng::Object* skip = Find("LevelMenu/Canvas/PlayPanel/SkipButton");
+  ASSERT_NE(skip, nullptr);
+  auto& entries = skip->GetComponent<eng::Button>()->onClick.entries;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].op->name, "SkipLevel");
+  EXPECT_EQ(std::get<int>(entries[0].argument), *GlobalGameManager::SkipPrice(s.buildIndex));
+}
+
+}  // namespace

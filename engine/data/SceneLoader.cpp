@@ -50,6 +50,10 @@ bool ParseJsonText(const std::string& text, json& out, std::string& error) {
     error = "broken JSON at line " + std::to_string(line) + ", column " + std::to_string(col) +
             ": " + what;
     return false;
+  } catch (const json::exception& e) {
+    // Well-formed but unreadable, e.g. a number too large for any field.
+    error = std::string("unreadable JSON: ") + e.what();
+    return false;
   }
 }
 

@@ -149,3 +149,17 @@ TEST(Events, SubscribersMayRemoveThemselvesWhileRaised) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BrokenSceneText, ANumberTooLargeForAnyFieldIsAMessageNotACrash) {
+  eng::Host host;
+  std::vector<std::unique_ptr<eng::Object>> roots;
+  std::vector<std::string> errors;
+  EXPECT_FALSE(eng::SceneLoader::Get().BuildText(R"({"objects": [{"name": "A", "position": [1e999, 0]}]})",
+                                                 "huge.json", roots, errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("huge.json: unreadable JSON"), std::string::npos) << errors[0];
+}
+
+}  // namespace

@@ -11,7 +11,9 @@
 #include "engine/render/Application.h"
 #include "game/Modules.h"
 #include "game/core/Services.h"
+#include "game/ui/ServicesOverlay.h"
 #include "platform/core/Settings.h"
+#include "platform/gameservices/DesktopGameServices.h"
 
 namespace tavrolo {
 namespace {
@@ -54,7 +56,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
       a = a.substr(0, a.find('='));
     } else if (TakesValue(a)) {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "tavrolo: option '%s' needs a value\nTry 'tavrolo --help'.\n", a.c_str());
+        std::fprintf(stderr, "tavrolo: option '%s' needs a value\nTry 'tavrolo --help'.\n",
+                     a.c_str());
         return 2;
       }
       value = argv[++i];
@@ -137,7 +140,8 @@ int main(int argc, char** argv) {
   // repeats exactly and never touches the player's progress.
   std::filesystem::path scratch;
   if (o.headless && o.dataDir.empty()) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavrolo-headless-XXXXXX").string();
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "tavrolo-headless-XXXXXX").string();
     if (char* made = mkdtemp(tmpl.data())) {
       scratch = made;
       o.dataDir = scratch.string();
@@ -145,10 +149,13 @@ int main(int argc, char** argv) {
   }
   // The crash reporter takes the version when the services are installed.
   eng::Application::version(TAVROLO_VERSION);
-  if (Services::InstallDesktop(o.dataDir, eng::SceneLoader::Get().contentRoot() / "settings" /
-                                              plat::Settings::kFileName)
+  if (Services::InstallDesktop(
+          o.dataDir, eng::SceneLoader::Get().contentRoot() / "settings" / plat::Settings::kFileName)
           .empty())
     std::fprintf(stderr, "tavrolo: no data folder could be found or made; progress is not kept\n");
+  // The desktop's leaderboards and achievements appear over the game.
+  if (auto* desktop = dynamic_cast<plat::DesktopGameServices*>(Services::gameServices()))
+    desktop->SetOverlay(ServicesOverlay::Show);
   int result = o.headless ? RunHeadless(o) : RunWindow(o);
   Services::Shutdown();  // after the world is gone
   if (!scratch.empty()) {

@@ -236,6 +236,8 @@ void Collider2D::CreateFixtures() {
   ShapeBuilder builder(*this, body_, placement_);
   BuildShapes(builder);
   if (attachedBody_) attachedBody_->RefreshMass();
+  // A shape moved or grown in code must meet what it now overlaps, even on a sleeping body.
+  if (body_->GetType() != b2_staticBody) body_->SetAwake(true);
 }
 
 void Collider2D::DestroyFixtures() {

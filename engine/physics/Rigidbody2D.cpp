@@ -281,7 +281,8 @@ bool Rigidbody2D::SyncBeforeStep() {
   syncedEpoch_ = epoch;
   // Moved in code: the body jumps there, and a frozen axis is held at the new place.
   body_->SetTransform(eng::ToB2(object()->position().xy()), ToRadians(object()->rotation()));
-  if (bodyType_ == RigidbodyType2D::Dynamic) body_->SetAwake(true);
+  // Awake, or Box2D never looks at what it now touches (kinematic bodies too).
+  if (bodyType_ != RigidbodyType2D::Static) body_->SetAwake(true);
   if (freezeJoint_) RebuildFreezeJoint();
   return true;
 }

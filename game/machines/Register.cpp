@@ -6,6 +6,7 @@
 #include "game/machines/MachineEfficiency.h"
 #include "game/machines/MotorController.h"
 #include "game/machines/PartControllers.h"
+#include "game/machines/PartTravelReport.h"
 
 void RegisterMachines() {
   auto& r = eng::Registry::Get();
@@ -71,4 +72,5 @@ void RegisterMachines() {
       .field("joystickDirection", &MagnetManager::joystickDirection)
       .field("partIndexAtMachineController", &MagnetManager::partIndexAtMachineController)
       .field("forceAdjustment", &MagnetManager::forceAdjustment);
+  PartTravelReport::Register();
 }

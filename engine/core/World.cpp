@@ -91,11 +91,8 @@ void World::RefreshLive(Component* c) {
     UpdateTracks(c, true);
     if (!c->started_) pendingStarts_.push_back(c);
     c->OnEnable();
-  } else if (!shouldLive && c->live_) {
-    c->live_ = false;
-    RemoveFromUpdateList(c);
-    UpdateTracks(c, false);
-    c->OnDisable();
+  } else if (!shouldLive) {
+    SwitchOff(c);
   }
 }
 
@@ -150,13 +147,26 @@ void World::CompactUpdateList() {
   updateListHoles_ = false;
 }
 
-void World::Destroy(Object* o) {
-  if (!o || o->destroyQueued_) return;
+// From now on the subtree's handles read as none; the memory goes at its teardown.
+void World::MarkDestroyed(Object* o) {
   o->ForEachDescendant([](Object* d) {
     d->destroyQueued_ = true;
     for (auto& c : d->components_) c->Kill();
     d->Kill();
   });
+}
+
+void World::SwitchOff(Component* c) {
+  if (!c->live_) return;
+  c->live_ = false;
+  RemoveFromUpdateList(c);
+  UpdateTracks(c, false);
+  c->OnDisable();
+}
+
+void World::Destroy(Object* o) {
+  if (!o || o->destroyQueued_) return;
+  MarkDestroyed(o);
   pendingObjectPtrs_.push_back(o);
 }
 
@@ -169,12 +179,7 @@ void World::Destroy(Component* c) {
 
 void World::DestroyImmediate(Object* o) {
   if (!o) return;
-  if (!o->destroyQueued_)
-    o->ForEachDescendant([](Object* d) {
-      d->destroyQueued_ = true;
-      for (auto& c : d->components_) c->Kill();
-      d->Kill();
-    });
+  if (!o->destroyQueued_) MarkDestroyed(o);
   Teardown(o);
 }
 
@@ -185,12 +190,7 @@ void World::DontDestroyOnLoad(Object* o) {
 }
 
 void World::TeardownComponent(Component* c) {
-  if (c->live_) {
-    c->live_ = false;
-    RemoveFromUpdateList(c);
-    UpdateTracks(c, false);
-    c->OnDisable();
-  }
+  SwitchOff(c);
   if (c->awake_) {
     c->awake_ = false;
     c->OnDestroy();
@@ -204,13 +204,7 @@ void World::Teardown(Object* o) {
   o->ForEachDescendant([&](Object* d) { subtree.push_back(d); });
   // Switched off first (parents before children), then destroyed.
   for (Object* d : subtree)
-    for (auto& c : d->components_)
-      if (c->live_) {
-        c->live_ = false;
-        RemoveFromUpdateList(c.get());
-        UpdateTracks(c.get(), false);
-        c->OnDisable();
-      }
+    for (auto& c : d->components_) SwitchOff(c.get());
   for (Object* d : subtree) {
     std::erase(pendingObjectPtrs_, d);
     d->activeInHierarchy_ = false;

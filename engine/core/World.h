@@ -146,6 +146,8 @@ class World {
   void ForEachLive(F&& fn);
   void EndOfFrame();
   void Teardown(Object* o);
+  void MarkDestroyed(Object* o);
+  void SwitchOff(Component* c);  // OnDisable, once, for a live component
   void TeardownComponent(Component* c);
   void RemoveFromUpdateList(Component* c);
   void CompactUpdateList();

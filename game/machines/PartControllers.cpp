@@ -92,25 +92,23 @@ float LinearController::Move(Part& part, float direction) {
 }
 
 float LinearController::MoveObjectX(Part& part, float direction) {
-  eng::Object* o = part.objectReference.get();
-  if (!o) return 0;
-  MovingParts* slot = Slot();
-  eng::Vec3 p = o->localPosition();
-  p.x = std::clamp(p.x + (slot->force / 10.f) * part.efficiency * direction, part.minValue,
-                   part.maxValue);
-  o->localPosition(p);
-  return p.x;
+  return MoveAlong(part, direction, &eng::Vec3::x);
 }
 
 float LinearController::MoveObjectY(Part& part, float direction) {
+  return MoveAlong(part, direction, &eng::Vec3::y);
+}
+
+// One section one step along the sliding axis, clamped; the other coordinates stay.
+float LinearController::MoveAlong(Part& part, float direction, float eng::Vec3::*axis) {
   eng::Object* o = part.objectReference.get();
   if (!o) return 0;
   MovingParts* slot = Slot();
   eng::Vec3 p = o->localPosition();
-  p.y = std::clamp(p.y + (slot->force / 10.f) * part.efficiency * direction, part.minValue,
-                   part.maxValue);
+  p.*axis = std::clamp(p.*axis + (slot->force / 10.f) * part.efficiency * direction, part.minValue,
+                       part.maxValue);
   o->localPosition(p);
-  return p.y;
+  return p.*axis;
 }
 
 // Hinged arms ---------------------------------------------------------------------------------
@@ -156,8 +154,9 @@ void RopeExtender::Update() {
   if (!r) return;
   // Written every driven frame, so a rope outside its range is brought into it at once.
   eng::Vec3 s = r->localScale();
-  s.y = std::clamp(s.y + efficiency * (slot->force / Divisor) * value * (slot->inverse ? -1.f : 1.f),
-                   minScale, maxScale);
+  s.y =
+      std::clamp(s.y + efficiency * (slot->force / Divisor) * value * (slot->inverse ? -1.f : 1.f),
+                 minScale, maxScale);
   r->localScale(s);
 }
 

@@ -59,6 +59,7 @@ class LinearController : public PartControllerBase {
   void HandleWork(float direction, Reached reached);
   float MoveObjectX(Part& part, float direction);
   float MoveObjectY(Part& part, float direction);
+  float MoveAlong(Part& part, float direction, float eng::Vec3::*axis);
   float Move(Part& part, float direction);
 };
 

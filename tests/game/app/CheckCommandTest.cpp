@@ -5,16 +5,11 @@
 #include <fstream>
 #include <string>
 
+#include "support/RunProgram.h"
+
 namespace {
 
-std::pair<int, std::string> Tavrolo(const std::string& args) {
-  std::string out;
-  FILE* p = popen((std::string(TAVROLO_BINARY) + " " + args + " 2>&1").c_str(), "r");
-  char buf[512];
-  while (p && fgets(buf, sizeof buf, p)) out += buf;
-  int status = p ? pclose(p) : -1;
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using test::Tavrolo;
 
 TEST(CheckCommand, ShippedContentHasNoProblems) {
   auto [code, out] = Tavrolo("check " + std::string(TAVROLO_CONTENT_DIR));

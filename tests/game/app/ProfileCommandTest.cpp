@@ -5,25 +5,14 @@
 #include <fstream>
 #include <string>
 
+#include "support/RunProgram.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code;
-  std::string out;
-};
-
-Outcome Tavrolo(const std::string& args) {
-  std::string cmd = std::string(TAVROLO_BINARY) + " " + args + " 2>&1";
-  Outcome r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[512];
-  while (p && fgets(buf, sizeof buf, p)) r.out += buf;
-  int status = p ? pclose(p) : -1;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using test::Outcome;
+using test::Tavrolo;
 
 struct ProfileCommand : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("tavrolo-profile-" + std::to_string(::getpid()));
@@ -63,16 +52,19 @@ TEST_F(ProfileCommand, ImportsAReadableTextAndRefusesABrokenOneWithoutTouchingTh
 
 TEST_F(ProfileCommand, ExportOfAnEmptyDataFolderIsTheNewProfilesText) {
   std::string machines;
-  for (int i = 0; i < 12; ++i) machines += std::string(i ? "," : "") + R"({"Petrol":100,"Servicing":100})";
+  for (int i = 0; i < 12; ++i)
+    machines += std::string(i ? "," : "") + R"({"Petrol":100,"Servicing":100})";
   Outcome shown = Tavrolo("profile export -" + data);
   EXPECT_EQ(shown.code, 0);
-  EXPECT_EQ(shown.out,
-            R"({"Coins":400,"LevelsUnlocked":1,"LevelsUnlockedS2":1,"LevelsUnlockedS3":1,)"
-            R"("LevelsUnlockedS4":1,"LevelsUnlockedS5":1,"LevelsUnlockedS6":1,"AdsPurchased":false,)"
-            R"("LevelChestS1":false,"LevelChestS2":false,"LevelChestS3":false,"LevelChestS4":false,)"
-            R"("LevelChestS5":false,"LevelChestS6":false,"PetrolFilled":0,"SpinsQuantity":1,)"
-            R"("CardsQuantity":1,"CoinsEarnedBySpinner":0,"CoinsEarnedByCard":0,"GameSessions":0,)"
-            R"("SoundVolume":1,"MusicVolume":1,"Machines":[)" + machines + "]}\n");
+  EXPECT_EQ(
+      shown.out,
+      R"({"Coins":400,"LevelsUnlocked":1,"LevelsUnlockedS2":1,"LevelsUnlockedS3":1,)"
+      R"("LevelsUnlockedS4":1,"LevelsUnlockedS5":1,"LevelsUnlockedS6":1,"AdsPurchased":false,)"
+      R"("LevelChestS1":false,"LevelChestS2":false,"LevelChestS3":false,"LevelChestS4":false,)"
+      R"("LevelChestS5":false,"LevelChestS6":false,"PetrolFilled":0,"SpinsQuantity":1,)"
+      R"("CardsQuantity":1,"CoinsEarnedBySpinner":0,"CoinsEarnedByCard":0,"GameSessions":0,)"
+      R"("SoundVolume":1,"MusicVolume":1,"Machines":[)" +
+          machines + "]}\n");
   EXPECT_EQ(Tavrolo("profile show" + data).code, 0);
 }
 

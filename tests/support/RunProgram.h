@@ -1,0 +1,26 @@
+#pragma once
+// Runs the built program with arguments and collects its exit code and output (both streams).
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace test {
+
+struct Outcome {
+  int code;
+  std::string out;
+};
+
+inline Outcome Tavrolo(const std::string& args) {
+  std::string cmd = std::string(TAVROLO_BINARY) + " " + args + " 2>&1";
+  Outcome r{0, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  while (p && fgets(buf, sizeof buf, p)) r.out += buf;
+  int status = p ? pclose(p) : -1;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+}  // namespace test

@@ -1,11 +1,6 @@
 #include "game/Modules.h"
 
-#include "engine/anim/Register.h"
-#include "engine/audio/Register.h"
-#include "engine/data/Builtins.h"
-#include "engine/physics/RegisterPhysics.h"
-#include "engine/render/RenderModule.h"
-#include "engine/ui/Ui.h"
+#include "engine/Modules.h"
 #include "game/core/BootRegister.h"
 #include "game/core/Register.h"
 #include "game/level/Register.h"
@@ -18,12 +13,7 @@ void RegisterAllModules() {
   static bool done = false;
   if (done) return;
   done = true;
-  eng::RegisterEngineBuiltins();
-  eng::RegisterPhysics();
-  eng::RegisterAudio();
-  eng::RegisterAnim();
-  eng::RegisterRender();
-  eng::RegisterUi();
+  eng::RegisterEngineModules();
   RegisterCore();
   RegisterBoot();
   RegisterMachines();

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "game/Modules.h"
-#include "support/Recorder.h"
+#include "support/Modules.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  tavrolo::RegisterAllModules();
-  test::RegisterTestTypes();
+  test::RegisterModulesUnderTest();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,4 @@
+#include "support/Modules.h"
+
+// Platform code has no component types.
+void test::RegisterModulesUnderTest() {}

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "game/level/LevelProfile.h"
+#include "game/level/MenuManager.h"
 #include "game/ui/AlertManager.h"
 
 namespace {
@@ -41,6 +43,11 @@ void CoinsManager::ShowCoins(int coins) {
 }
 
 void CoinsManager::IncrementCoins(int coins) {
+  // The end panel has told the player what the level paid; nothing is added behind it.
+  if (MenuManager* menu = MenuManager::Instance; menu && menu->isGameOver) {
+    eng::Console::Log("coins after the end panel are not credited: " + std::to_string(coins));
+    return;
+  }
   _coinsEarned += coins;
   CloudVariables& profile = Profile();
   profile.Coins(profile.Coins() + coins);

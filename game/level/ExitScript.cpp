@@ -7,6 +7,7 @@
 #include "game/level/LevelLinks.h"
 #include "game/level/LevelProfile.h"
 #include "game/level/MenuManager.h"
+#include "game/machines/CarInputManager.h"
 #include "game/machines/MachineController.h"
 #include "game/ui/AlertManager.h"
 #include "platform/analytics/Analytics.h"
@@ -72,6 +73,8 @@ void ExitScript::SkipLevel(int decrementCoins) {
 void ExitScript::InitializedEffect() {
   onExit.Invoke();
   if (MachineController* car = endingCar.get()) car->StopSounds();
+  // The level is over: from here on nothing the player touches drives or works a vehicle.
+  if (CarInputManager* cars = CarInputManager::Instance) cars->HoldVehicles();
   if (MenuManager* menu = MenuManager::Instance) menu->HidePlayPanel();
   // Level scenes play the music dimmed; the end of the level plays it at full volume.
   if (LevelLinks::changeMusicVolume) LevelLinks::changeMusicVolume(1.0f);

@@ -186,6 +186,9 @@ void MenuManager::HidePlayPanel() {
 
 void MenuManager::ShowEndPanel() {
   isGameOver = true;
+  // Already held when the exit script ended the level; also when the panel comes another way.
+  CarInputManager* cars = _carInputManager ? _carInputManager.get() : CarInputManager::Instance;
+  if (cars) cars->HoldVehicles();
   OnUserLeftCurrentLevel();
   LoadInterstitial();
   SetGuideActive(false);

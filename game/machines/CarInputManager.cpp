@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Report.h"
+#include "engine/core/World.h"
 #include "game/level/SnackbarMessages.h"
 #include "game/machines/MachineController.h"
 
@@ -24,14 +25,14 @@ void CarInputManager::Start() {
 }
 
 void CarInputManager::ControlNextMachine() {
-  if (cars.empty()) return;
+  if (cars.empty() || _held) return;
   int next = currentMachineIndex + 1;
   if (next == int(cars.size())) next = 0;
   SwitchTo(next);
 }
 
 void CarInputManager::ControlPreMachine() {
-  if (cars.empty()) return;
+  if (cars.empty() || _held) return;
   int previous = currentMachineIndex - 1;
   if (previous < 0) previous = int(cars.size()) - 1;
   SwitchTo(previous);
@@ -50,4 +51,13 @@ void CarInputManager::SwitchTo(int index) {
   if (SnackbarMessages* messages = SnackbarMessages::Instance) messages->MachineChanged(index);
   eng::Report::Append("activeVehicle", index);
   if (OnVehicleChanged.HasSubscribers()) OnVehicleChanged.Invoke();
+}
+
+void CarInputManager::HoldVehicles() {
+  _held = true;
+  // Every vehicle of the scene, also one the level data left out of the list.
+  for (MachineController* machine :
+       eng::World::Current().FindObjectsOfType<MachineController>(true))
+    machine->Hold();
+  eng::Report::Set("vehiclesHeld", true);  // what a headless run shows
 }

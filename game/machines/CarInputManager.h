@@ -4,7 +4,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-
 #include "game/machines/MachineController.h"
 class SnackbarMessages;
 
@@ -28,8 +27,13 @@ class CarInputManager : public eng::Component {
   CarInputManager();
   ~CarInputManager() override;
 
+  // Switching does nothing once the vehicles are held.
   void ControlNextMachine();
   void ControlPreMachine();
+  // The level is over: every vehicle of the scene is held (MachineController::Hold), so no
+  // stick, key or pad drives or works one any more.
+  void HoldVehicles();
+  bool VehiclesHeld() const { return _held; }
 
   void Awake() override;
   void Start() override;
@@ -37,4 +41,5 @@ class CarInputManager : public eng::Component {
  private:
   void SwitchTo(int index);
   SnackbarMessages* _snackbarMessages = nullptr;
+  bool _held = false;
 };

@@ -45,7 +45,13 @@ void MachineController::Update() {
   source->volume(throttle * SoundVolume());
 }
 
+void MachineController::Hold() {
+  _held = true;
+  IsActive(false);
+}
+
 void MachineController::IsActive(bool value) {
+  if (_held) value = false;
   _isActive = value;
   if (value) {
     if (auto* cam = virtualCamera.get()) cam->object()->SetActive(true);

@@ -1,13 +1,13 @@
 #pragma once
 #include <vector>
 
-#include "engine/data/AssetRef.h"
 #include "engine/core/Component.h"
+#include "engine/data/AssetRef.h"
 #include "engine/data/EventList.h"
-#include "game/machines/MovingParts.h"
 #include "engine/render/Camera.h"
 #include "game/machines/MachineEfficiency.h"
 #include "game/machines/MotorController.h"
+#include "game/machines/MovingParts.h"
 #include "game/machines/VehicleName.h"
 
 class CloudVariables;
@@ -30,7 +30,13 @@ class MachineController : public eng::Component {
 
   bool IsActive() const { return _isActive; }
   // Runs the whole activation or deactivation every time, also when the value is unchanged.
+  // A held vehicle only ever deactivates.
   void IsActive(bool value);
+  // Ends play for this vehicle: it is deactivated (wheels braked, sticks centred) and later
+  // activations (resume, cut scene end, switching, refuelling) leave it off. The level holds
+  // its vehicles when it ends, so nothing drives or works behind the end panel.
+  void Hold();
+  bool IsHeld() const { return _held; }
   void StartSounds();
   void StopSounds();
   eng::AudioSource* engineAudioSource() const { return _engineAudioSource.get(); }
@@ -40,6 +46,7 @@ class MachineController : public eng::Component {
 
  private:
   bool _isActive = false;
+  bool _held = false;
   eng::Handle<eng::AudioSource> _engineAudioSource;
   eng::Handle<CloudVariables> _cloudVariables;
   float SoundVolume() const;

@@ -327,17 +327,21 @@ TEST_F(LevelFlow, LeavingAfterTheEndPanelDoesNotCountTheLevelsCoinsTwice) {
   EXPECT_EQ(Events<ResourceEvent>().size(), 1u);
 }
 
-TEST_F(LevelFlow, CoinsCreditedAfterTheEndPanelAreReportedOnLeaving) {
+// The end panel is final: a coin arriving behind it is not credited, so leaving reports
+// nothing beyond what the panel showed.
+TEST_F(LevelFlow, CoinsAfterTheEndPanelAreNeitherCreditedNorReportedOnLeaving) {
   Load(LevelObjects());
   coins->IncrementCoins(40);
   exit->ExitLevel();
   StepSeconds(4.1f);
+  int balance = Profile().Coins();
   coins->IncrementCoins(5);
+  EXPECT_EQ(Profile().Coins(), balance);
   menu->ShowHome();
   auto resources = Events<ResourceEvent>();
-  ASSERT_EQ(resources.size(), 2u);
-  EXPECT_EQ(resources[1],
-            (ResourceEvent{ResourceFlow::Source, "Coin", 5, "GamePlay", "S1L1Coins"}));
+  ASSERT_EQ(resources.size(), 1u);
+  EXPECT_EQ(resources[0],
+            (ResourceEvent{ResourceFlow::Source, "Coin", 40, "GamePlay", "S1L1Coins"}));
 }
 
 TEST_F(LevelFlow, LeavingBeforeTheEndReportsTheCoinsEarnedEvenWhenNone) {

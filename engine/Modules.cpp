@@ -4,6 +4,7 @@
 #include "engine/audio/Register.h"
 #include "engine/data/Builtins.h"
 #include "engine/physics/RegisterPhysics.h"
+#include "engine/press/WorldPress.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/Ui.h"
 
@@ -19,6 +20,7 @@ void RegisterEngineModules() {
   RegisterAnim();
   RegisterRender();
   RegisterUi();
+  RegisterPress();
 }
 
 }  // namespace eng

@@ -25,6 +25,16 @@ struct Contact {
   Vec2 normal;
 };
 
+// A press (touch or click) on the world that no interface control took, as delivered to the
+// components of the collider under it and of that collider's ancestors.
+struct Press {
+  int touchId = 0;
+  Vec2 screen;                 // window pixels, origin top-left
+  Vec2 point;                  // the world point under it, through the main camera
+  Handle<Object> object;       // the object of the collider pressed
+  Handle<Component> collider;  // the collider pressed
+};
+
 class Component : public Trackable {
  public:
   Component() = default;
@@ -49,6 +59,7 @@ class Component : public Trackable {
   virtual void OnContactEnd(const Contact&) {}
   virtual void OnOverlapBegin(const Contact&) {}
   virtual void OnOverlapEnd(const Contact&) {}
+  virtual void OnPress(const Press&) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 

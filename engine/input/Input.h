@@ -53,6 +53,10 @@ class Input {
   // the interface module installs them.
   static inline std::function<void(const std::string& name, Vec2 value)> holdJoystick;
   static inline std::function<bool(const std::string& name)> pressControl;
+  // For tapping the world: a world point's window pixel through the main camera, and an active
+  // object's world position by name or path. The press module installs them.
+  static inline std::function<bool(Vec2 world, Vec2& screen)> worldToScreen;
+  static inline std::function<bool(const std::string& path, Vec2& world)> objectPosition;
 };
 
 }  // namespace eng

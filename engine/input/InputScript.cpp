@@ -58,6 +58,17 @@ bool InputScript::Parse(const std::string& text, float frameTime, std::string& e
     } else if (e.contains("tap") && e["tap"].is_array() && e["tap"].size() == 2) {
       ev.kind = "tap";
       ev.value = {e["tap"][0].get<float>(), e["tap"][1].get<float>()};
+    } else if (e.contains("tapWorld")) {
+      const json& v = e["tapWorld"];
+      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+        error = at + "\"tapWorld\" needs [x, y] in world units";
+        return false;
+      }
+      ev.kind = "tapWorld";
+      ev.value = {v[0].get<float>(), v[1].get<float>()};
+    } else if (str("tapObject")) {
+      ev.kind = "tapObject";
+      ev.name = e["tapObject"];
     } else if (str("press")) {
       ev.kind = "press";
       ev.name = e["press"];
@@ -69,7 +80,9 @@ bool InputScript::Parse(const std::string& text, float frameTime, std::string& e
       ev.kind = "text";
       ev.name = e["text"];
     } else {
-      error = at + "needs one of \"key\", \"touch\", \"tap\", \"press\", \"joystick\", \"text\"";
+      error = at +
+              "needs one of \"key\", \"touch\", \"tap\", \"tapWorld\", \"tapObject\", "
+              "\"press\", \"joystick\", \"text\"";
       return false;
     }
     events_.push_back(ev);
@@ -119,6 +132,21 @@ void InputScript::Apply(long frame, std::vector<std::string>& problems) {
       up.id = 9;  // a touch id of its own, so it does not cut a held drag
       Input::TouchDown(up.id, e.value);
       pendingTapUps_.push_back({frame + 1, up});
+    } else if (e.kind == "tapWorld" || e.kind == "tapObject") {
+      Vec2 world = e.value, screen;
+      std::string where = "frame " + std::to_string(frame) + ": ";
+      if (e.kind == "tapObject" &&
+          !(Input::objectPosition && Input::objectPosition(e.name, world))) {
+        problems.push_back(where + "no object \"" + e.name + "\" to tap");
+      } else if (!Input::worldToScreen || !Input::worldToScreen(world, screen)) {
+        problems.push_back(where + "no camera to tap the world through");
+      } else {
+        Event up = e;
+        up.id = 9;
+        up.value = screen;
+        Input::TouchDown(up.id, screen);
+        pendingTapUps_.push_back({frame + 1, up});
+      }
     } else if (e.kind == "press") {
       if (!Input::pressControl || !Input::pressControl(e.name))
         problems.push_back("frame " + std::to_string(frame) + ": no control \"" + e.name +

@@ -6,6 +6,8 @@
 //     {"frame": 90, "touch": "down", "id": 0, "x": 640, "y": 360},   "down" | "move" | "up"
 //     {"frame": 95, "tap": [640, 360]},                 a touch down now and up next frame
 //     {"frame": 99, "press": "NextButton"},             taps the named on-screen control
+//     {"frame": 100, "tapWorld": [3.5, 1]},             taps the window where a world point is
+//     {"frame": 101, "tapObject": "Truck/Body"},        taps the window where an object is
 //     {"frame": 120, "joystick": "DriveStick", "x": 1, "y": 0}   holds a named stick (0,0 lets go)
 //     {"frame": 130, "text": "hello"}                   types into the focused text field
 //   ]}
@@ -20,8 +22,8 @@ class InputScript {
  public:
   struct Event {
     long frame = 0;
-    std::string kind;  // key, touch, tap, press, joystick, text
-    std::string name;  // key name, touch phase, control or joystick name, typed text
+    std::string kind;  // key, touch, tap, tapWorld, tapObject, press, joystick, text
+    std::string name;  // key name, touch phase, control, joystick or object name, text
     bool down = true;
     int id = 0;
     Vec2 value;  // touch position or joystick value

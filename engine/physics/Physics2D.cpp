@@ -160,6 +160,20 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, uint32_t layerMask) {
   return nullptr;
 }
 
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMask) {
+  b2AABB box;
+  box.lowerBound = ToB2(point) - b2Vec2(b2_linearSlop, b2_linearSlop);
+  box.upperBound = ToB2(point) + b2Vec2(b2_linearSlop, b2_linearSlop);
+  Gather gather(layerMask);
+  PhysicsSystem::Current().world().QueryAABB(&gather, box);
+  std::vector<Collider2D*> out;
+  for (b2Fixture* f : gather.found)
+    if (f->TestPoint(ToB2(point)))
+      if (Collider2D* c = Collider2D::Of(f); c && std::find(out.begin(), out.end(), c) == out.end())
+        out.push_back(c);
+  return out;
+}
+
 Vec2 Physics2D::gravity() { return PhysicsSystem::Current().gravity(); }
 void Physics2D::gravity(Vec2 g) { PhysicsSystem::Current().gravity(g); }
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {

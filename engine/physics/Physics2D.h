@@ -40,6 +40,8 @@ class Physics2D {
   static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance,
                               uint32_t layerMask = AllLayers);
   static Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = AllLayers);
+  // Every collider of the given layer(s) that holds the point, triggers included.
+  static std::vector<Collider2D*> OverlapPointAll(Vec2 point, uint32_t layerMask = AllLayers);
 
   static Vec2 gravity();
   static void gravity(Vec2 g);

@@ -129,6 +129,7 @@ void UiSystem::Down(int id, Vec2 p) {
     return;
   }
   Selectable* s = ControlUnder(p);
+  if (!s && !Hit(p)) freePresses_.push_back({id, p});
   if (TextField* f = focus(); f && f != s) {
     f->EndEdit();
     focus_.reset();
@@ -210,6 +211,7 @@ void UiSystem::ProcessInput() {
   if (processedFrame_ == world_.time.frameCount) return;
   processedFrame_ = world_.time.frameCount;
   layoutStale_ = true;
+  freePresses_.clear();
 
   auto presses = std::move(pendingPresses_);
   pendingPresses_.clear();

@@ -41,6 +41,14 @@ class UiSystem : public System {
   // or above the hit target. Null when nothing is hit or the target belongs to no control.
   Selectable* ControlAt(Vec2 p);
 
+  // Touches that began this frame on no interface graphic (not on a control, not on a panel
+  // that catches presses, with no list open): the world may take them.
+  struct FreePress {
+    int id = 0;
+    Vec2 position;  // window pixels
+  };
+  const std::vector<FreePress>& FreePresses() const { return freePresses_; }
+
   void SetFocus(TextField* field);
   TextField* focus() const;
 
@@ -76,6 +84,7 @@ class UiSystem : public System {
   std::map<int, Pointer> pointers_;
   std::set<uint64_t> released_;  // touches already ended here, while Input still lists them
   std::vector<Handle<Object>> pendingPresses_;
+  std::vector<FreePress> freePresses_;
   Handle<TextField> focus_;
   int64_t processedFrame_ = -1;
 };

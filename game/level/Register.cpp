@@ -11,12 +11,23 @@
 #include "game/level/ExtraFunctions.h"
 #include "game/level/MenuManager.h"
 #include "game/level/RandomTreasure.h"
+#include "game/level/SnackbarMessageController.h"
 #include "game/level/SnackbarMessages.h"
 #include "game/machines/MachineController.h"
 
 void RegisterLevel() {
   auto& r = eng::Registry::Get();
   r.Type<SnackbarMessages>("SnackbarMessages");
+  using Zone = SnackbarMessageController;
+  r.Enum<Zone::Tag>("Tag", Zone::TagNames());
+  r.Enum<Zone::TriggerEvent>("TriggerEvent", {"TriggerEnter", "TriggerExit", "InvokeByUi"});
+  r.Type<Zone>("SnackbarMessageController")
+      .field("taskIndex", &Zone::taskIndex)
+      .field("messageIndex", &Zone::messageIndex)
+      .field("invokeOnSelectedEvent", &Zone::invokeOnSelectedEvent)
+      .field("tags", &Zone::tags)
+      .field("onTrigger", &Zone::onTrigger)
+      .op("TriggerMessage", &Zone::TriggerMessage);
 
   r.Record<CoinType>("CoinType")
       .field("name", &CoinType::name)

@@ -11,6 +11,12 @@ class SnackbarMessages : public eng::Component {
   ~SnackbarMessages() override {
     if (Instance == this) Instance = nullptr;
   }
+  // Asks for message messageIndex of task taskIndex; the task rules come with the guide.
+  virtual void ShowTaskMessage(int taskIndex, int messageIndex) {
+    lastTaskIndex = taskIndex;
+    lastMessageIndex = messageIndex;
+  }
+  int lastTaskIndex = -1, lastMessageIndex = -1;
   virtual void MachineChanged(int machineIndex) { lastMachineIndex = machineIndex; }
   int lastMachineIndex = -1;
 

@@ -31,3 +31,20 @@ function(tavrolo_module target folder)
   tavrolo_expose(${target} ${folder})
   target_link_libraries(${target} PUBLIC ${M_DEPS} ${M_PUBLIC} PRIVATE ${M_PRIVATE} tavrolo_warnings)
 endfunction()
+
+# Hides an outside library whose headers sit on the compiler's default path (so leaving it out of
+# the links is not enough): <target> gets an include root, searched first, where each
+# <prefix>/*.h of <imported> is a header that stops the build with <reason>.
+function(tavrolo_forbid_headers target imported prefix reason)
+  set(root "${TAVROLO_LAYER_ROOT}/forbid_${prefix}")
+  if(NOT EXISTS "${root}/${prefix}")
+    get_target_property(dirs ${imported} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(dir ${dirs})
+      file(GLOB headers RELATIVE "${dir}/${prefix}" "${dir}/${prefix}/*.h")
+      foreach(h ${headers})
+        file(WRITE "${root}/${prefix}/${h}" "#error \"${reason}\"\n")
+      endforeach()
+    endforeach()
+  endif()
+  target_include_directories(${target} BEFORE PRIVATE "${root}")
+endfunction()

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/physics/Box2DConvert.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PolygonPartition.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/internal/Box2D.h"
 
 namespace eng {
 
@@ -24,14 +24,7 @@ bool ShapePlacement::Near(const ShapePlacement& o) const {
 // ShapeBuilder ---------------------------------------------------------------------------------
 
 ShapeBuilder::ShapeBuilder(Collider2D& c, b2Body* body, const ShapePlacement& p)
-    : collider_(c), body_(body), placement_(p) {
-  def_.friction = c.friction_;
-  def_.restitution = c.bounciness_;
-  def_.isSensor = c.isTrigger_;
-  // A trigger is a region, not matter: it adds nothing to its body's mass.
-  def_.density = c.isTrigger_ ? 0.f : c.density_;
-  def_.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-}
+    : collider_(c), body_(body), placement_(p) {}
 
 Vec2 ShapeBuilder::ToBody(Vec2 local) const {
   Vec2 l = local + collider_.offset_;
@@ -40,8 +33,16 @@ Vec2 ShapeBuilder::ToBody(Vec2 local) const {
 }
 
 void ShapeBuilder::Add(const b2Shape& shape) {
-  def_.shape = &shape;
-  collider_.fixtures_.push_back(body_->CreateFixture(&def_));
+  const Collider2D& c = collider_;
+  b2FixtureDef def;
+  def.friction = c.friction_;
+  def.restitution = c.bounciness_;
+  def.isSensor = c.isTrigger_;
+  // A trigger is a region, not matter: it adds nothing to its body's mass.
+  def.density = c.isTrigger_ ? 0.f : c.density_;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&collider_);
+  def.shape = &shape;
+  collider_.fixtures_.push_back(body_->CreateFixture(&def));
 }
 
 void ShapeBuilder::AddConvex(const std::vector<Vec2>& local) {

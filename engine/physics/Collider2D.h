@@ -6,8 +6,6 @@
 // included, and are rebuilt when that placement or a field changes.
 // As in Box2D, touching needs a dynamic body on at least one side: kinematic and static bodies
 // (colliders without a body included) neither collide with nor overlap each other.
-#include <box2d/box2d.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +13,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
+
+class b2Body;
+class b2Fixture;
+class b2Shape;
 
 namespace eng {
 
@@ -49,7 +51,6 @@ class ShapeBuilder {
   Collider2D& collider_;
   b2Body* body_;
   ShapePlacement placement_;
-  b2FixtureDef def_;
 };
 
 class Collider2D : public Component {
@@ -68,8 +69,8 @@ class Collider2D : public Component {
   void offset(Vec2 o);
 
   Rigidbody2D* attachedRigidbody() const { return attachedBody_; }
-  b2Body* body() const { return body_; }
-  const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
+  size_t shapeCount() const { return fixtures_.size(); }  // pieces it gave its body
+  int layer() const { return layer_; }
   bool OverlapPoint(Vec2 worldPoint) const;
   // World-space bounds of its shapes (empty bounds when it has none).
   struct Bounds {
@@ -85,16 +86,6 @@ class Collider2D : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Plumbing for bodies and the system.
-  int layer() const { return layer_; }
-  void SyncBeforeStep(bool attachmentsChanged);
-  void ForgetBody();  // its body is about to be destroyed with the fixtures
-  void Refilter();
-
-  static Collider2D* Of(b2Fixture* f) {
-    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
-  }
-
  protected:
   // Adds the collider's shapes, in its own frame, through the builder.
   virtual void BuildShapes(ShapeBuilder& out) const = 0;
@@ -102,7 +93,15 @@ class Collider2D : public Component {
   static void RegisterCommon(TypeBuilder<T>& t);
 
  private:
+  // Plumbing for bodies, effectors and the system.
   friend class ShapeBuilder;
+  friend class Rigidbody2D;
+  friend class PhysicsSystem;
+  friend class PointEffector2D;
+  b2Body* body() const { return body_; }
+  void SyncBeforeStep(bool attachmentsChanged);
+  void ForgetBody();  // its body is about to be destroyed with the fixtures
+  void Refilter();
   void Attach();
   void Detach();
   void CreateFixtures();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/PolygonPartition.h"
+#include "engine/physics/internal/Box2D.h"
 
 namespace eng {
 namespace {

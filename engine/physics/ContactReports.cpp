@@ -1,13 +1,11 @@
 #include "engine/physics/ContactReports.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 
 #include "engine/core/Object.h"
-#include "engine/physics/Box2DConvert.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/internal/Box2D.h"
 
 namespace eng {
 namespace {
@@ -32,8 +30,8 @@ Vec2 OverlapMiddle(b2Fixture* a, b2Fixture* b) {
 void ContactReports::Record(b2Contact* contact, bool begin) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
-  Collider2D* ca = Collider2D::Of(fa);
-  Collider2D* cb = Collider2D::Of(fb);
+  Collider2D* ca = ColliderOf(fa);
+  Collider2D* cb = ColliderOf(fb);
   if (!ca || !cb || !ca->object() || !cb->object()) return;
   Report r;
   r.begin = begin;

@@ -30,13 +30,15 @@ namespace eng {
 
 class ContactReports {
  public:
-  void RecordBegin(b2Contact* contact) { Record(contact, true); }
-  void RecordEnd(b2Contact* contact) { Record(contact, false); }
   void Deliver();
   size_t pending() const { return pending_.size(); }
   size_t touchingPairs() const { return pairs_.size(); }
 
  private:
+  friend class PhysicsSystem;  // its Box2D callbacks record here
+  void RecordBegin(b2Contact* contact) { Record(contact, true); }
+  void RecordEnd(b2Contact* contact) { Record(contact, false); }
+
   struct Side {
     uint64_t key = 0;  // the object's identity, still valid once it is gone
     Handle<Object> object;

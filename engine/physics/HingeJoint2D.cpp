@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "engine/physics/internal/Box2D.h"
 
 namespace eng {
 
@@ -21,6 +22,8 @@ float HingeJoint2D::motorTorque() const {
   float dt = Time().fixedDeltaTime;
   return joint_ && dt > 0 ? hinge()->GetMotorTorque(1.f / dt) : 0;
 }
+
+b2RevoluteJoint* HingeJoint2D::hinge() const { return static_cast<b2RevoluteJoint*>(joint_); }
 
 b2Joint* HingeJoint2D::Make(b2World& world, const Frames& f) {
   // Box2D turns body B relative to body A: this object is B.

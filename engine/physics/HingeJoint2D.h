@@ -5,6 +5,8 @@
 // positive motor speed turns it that way.
 #include "engine/physics/Joint2D.h"
 
+class b2RevoluteJoint;
+
 namespace eng {
 
 class HingeJoint2D : public Joint2D {
@@ -27,7 +29,7 @@ class HingeJoint2D : public Joint2D {
   void Push() override;
 
  private:
-  b2RevoluteJoint* hinge() const { return static_cast<b2RevoluteJoint*>(joint_); }
+  b2RevoluteJoint* hinge() const;
 };
 
 }  // namespace eng

@@ -2,13 +2,13 @@
 // What the joints share: the connected body, the anchors, the motor, and the Box2D joint's life.
 // The joint is made once both bodies exist (at Start, or as soon as the connected body's object
 // is switched on) and is gone for good once either body is destroyed.
-#include <box2d/box2d.h>
-
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
-#include "engine/physics/Box2DConvert.h"
 #include "engine/physics/Rigidbody2D.h"
+
+class b2Joint;
+class b2World;
 
 namespace eng {
 
@@ -37,7 +37,8 @@ class Joint2D : public Component {
   // Sets the motor and switches it on.
   void SetMotor(float speedDegreesPerSecond, float maxTorque);
 
-  b2Joint* joint() const { return joint_; }
+  // True while the Box2D joint exists: both bodies are there and neither has gone.
+  bool isMade() const { return joint_ != nullptr; }
   Rigidbody2D* attachedRigidbody() const;
 
   void Awake() override;
@@ -46,19 +47,8 @@ class Joint2D : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Plumbing for the system.
-  void SyncBeforeStep();
-  void JointGone() { joint_ = nullptr; }
-
  protected:
-  struct Frames {
-    b2Body* self;
-    b2Body* other;      // the connected body, or the world's ground
-    b2Vec2 selfAnchor;  // in each body's frame
-    b2Vec2 otherAnchor;
-    float selfToBodyDegrees;  // this object's turn relative to its body
-    float referenceRadians;   // self's angle minus other's at the start
-  };
+  struct Frames;  // where the bodies are when the joint is made (see internal/Box2D.h)
   virtual b2Joint* Make(b2World& world, const Frames& f) = 0;
   virtual void Push() = 0;  // motor, limits, spring: cheap, as Box2D ignores unchanged values
   template <class T>
@@ -68,6 +58,10 @@ class Joint2D : public Component {
   float maxMotorTorque_ = 10000;
 
  private:
+  // Plumbing for the system.
+  friend class PhysicsSystem;
+  void SyncBeforeStep();
+  void JointGone() { joint_ = nullptr; }
   void TryMake();
   void Unmake();
   PhysicsSystem* system_ = nullptr;

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
-#include "engine/physics/Box2DConvert.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/internal/Box2D.h"
 
 namespace eng {
 namespace {
@@ -34,7 +34,7 @@ class Gather final : public b2QueryCallback {
  public:
   explicit Gather(uint32_t mask) : mask_(mask) {}
   bool ReportFixture(b2Fixture* f) override {
-    Collider2D* c = Collider2D::Of(f);
+    Collider2D* c = ColliderOf(f);
     if (c && c->IsAlive() && InMask(c, mask_) &&
         std::find(found.begin(), found.end(), f) == found.end())
       found.push_back(f);
@@ -51,7 +51,7 @@ class Nearest final : public b2RayCastCallback {
   explicit Nearest(uint32_t mask) : mask_(mask) {}
   float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
                       float fraction) override {
-    Collider2D* c = Collider2D::Of(f);
+    Collider2D* c = ColliderOf(f);
     if (!c || !c->IsAlive() || !InMask(c, mask_)) return -1;  // look past it
     hit = c;
     at = point;
@@ -113,7 +113,7 @@ RaycastHit2D Physics2D::BoxCast(Vec2 origin, Vec2 size, float angle, Vec2 direct
     const b2Transform& xf = f->GetBody()->GetTransform();
     for (int32 child = 0; child < shape->GetChildCount(); ++child) {
       if (!b2TestOverlap(f->GetAABB(child), sweep)) continue;
-      Collider2D* c = Collider2D::Of(f);
+      Collider2D* c = ColliderOf(f);
       if (b2TestOverlap(shape, child, &box, 0, xf, start)) {
         if (bestFraction > 0) {
           best = HitOn(c, origin, -dir, 0, 0);
@@ -156,7 +156,7 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, uint32_t layerMask) {
   Gather gather(layerMask);
   PhysicsSystem::Current().world().QueryAABB(&gather, box);
   for (b2Fixture* f : gather.found)
-    if (f->TestPoint(ToB2(point))) return Collider2D::Of(f);
+    if (f->TestPoint(ToB2(point))) return ColliderOf(f);
   return nullptr;
 }
 
@@ -169,7 +169,7 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, uint32_t layerMa
   std::vector<Collider2D*> out;
   for (b2Fixture* f : gather.found)
     if (f->TestPoint(ToB2(point)))
-      if (Collider2D* c = Collider2D::Of(f); c && std::find(out.begin(), out.end(), c) == out.end())
+      if (Collider2D* c = ColliderOf(f); c && std::find(out.begin(), out.end(), c) == out.end())
         out.push_back(c);
   return out;
 }

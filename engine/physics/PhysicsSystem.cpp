@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/physics/Box2DConvert.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactReports.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/PointEffector2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/internal/Box2D.h"
 
 namespace eng {
 
@@ -20,8 +20,8 @@ class PhysicsSystem::Callbacks final : public b2ContactListener,
   void BeginContact(b2Contact* c) override { system_.reports_->RecordBegin(c); }
   void EndContact(b2Contact* c) override { system_.reports_->RecordEnd(c); }
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-    Collider2D* ca = Collider2D::Of(a);
-    Collider2D* cb = Collider2D::Of(b);
+    Collider2D* ca = ColliderOf(a);
+    Collider2D* cb = ColliderOf(b);
     return !ca || !cb || system_.settings_.Collide(ca->layer(), cb->layer());
   }
   void SayGoodbye(b2Joint* joint) override {

@@ -50,8 +50,6 @@ class PhysicsSystem final : public System {
   // Bits of the named layers of the current world; unknown names are left out.
   static uint32_t LayerMask(const std::vector<std::string>& names);
 
-  b2World& world() { return *world_; }
-  b2Body* GroundBody();  // a static body at the origin, for joints pinned to the world
   long stepCount() const { return steps_; }
   size_t bodyCount() const { return bodies_.size(); }
 
@@ -71,6 +69,15 @@ class PhysicsSystem final : public System {
   ContactReports& reports() { return *reports_; }
 
  private:
+  // The Box2D world, for the physics components and queries only.
+  friend class Rigidbody2D;
+  friend class Collider2D;
+  friend class Joint2D;
+  friend class Physics2D;
+  friend class PointEffector2D;
+  b2World& world() { return *world_; }
+  b2Body* GroundBody();  // a static body at the origin, for joints pinned to the world
+
   class Callbacks;
   void SortBodies();
 

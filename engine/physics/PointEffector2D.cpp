@@ -4,9 +4,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/data/Registry.h"
-#include "engine/physics/Box2DConvert.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/internal/Box2D.h"
 
 namespace eng {
 namespace {
@@ -76,9 +76,9 @@ void PointEffector2D::Apply(float dt) {
       if (!contact->IsTouching()) continue;
       b2Fixture* mine = contact->GetFixtureA();
       b2Fixture* theirs = contact->GetFixtureB();
-      if (Collider2D::Of(mine) != trigger) std::swap(mine, theirs);
-      if (Collider2D::Of(mine) != trigger) continue;
-      Collider2D* other = Collider2D::Of(theirs);
+      if (ColliderOf(mine) != trigger) std::swap(mine, theirs);
+      if (ColliderOf(mine) != trigger) continue;
+      Collider2D* other = ColliderOf(theirs);
       b2Body* body = theirs->GetBody();
       if (!other || body->GetType() != b2_dynamicBody || !((mask >> other->layer()) & 1u)) continue;
       bool atCollider = forceTarget == EffectorSelection2D::Collider;

@@ -4,9 +4,9 @@
 
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
-#include "engine/physics/Box2DConvert.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/internal/Box2D.h"
 
 namespace eng {
 namespace {

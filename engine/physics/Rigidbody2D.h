@@ -71,7 +71,11 @@ class Rigidbody2D : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
+ private:
   // Plumbing for colliders, joints and the system.
+  friend class Collider2D;
+  friend class Joint2D;
+  friend class PhysicsSystem;
   b2Body* body() const { return body_; }
   b2Body* EnsureBody();
   bool SyncBeforeStep();  // true when it was teleported
@@ -80,8 +84,6 @@ class Rigidbody2D : public Component {
   void DetachCollider(Collider2D* c);
   void RefreshMass();
   int depth() const;
-
- private:
   void DestroyBody();
   void RebuildFreezeJoint();
 

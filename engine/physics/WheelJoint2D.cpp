@@ -1,6 +1,7 @@
 #include "engine/physics/WheelJoint2D.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/internal/Box2D.h"
 
 namespace eng {
 
@@ -21,6 +22,8 @@ float WheelJoint2D::motorTorque() const {
   float dt = Time().fixedDeltaTime;
   return joint_ && dt > 0 ? wheel()->GetMotorTorque(1.f / dt) : 0;
 }
+
+b2WheelJoint* WheelJoint2D::wheel() const { return static_cast<b2WheelJoint*>(joint_); }
 
 b2Joint* WheelJoint2D::Make(b2World& world, const Frames& f) {
   // Box2D's axis lives on body A and its motor turns body B: the chassis is A, the wheel B.

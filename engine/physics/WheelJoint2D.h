@@ -5,6 +5,8 @@
 // chassis, which drives a car to the left.
 #include "engine/physics/Joint2D.h"
 
+class b2WheelJoint;
+
 namespace eng {
 
 class WheelJoint2D : public Joint2D {
@@ -26,7 +28,7 @@ class WheelJoint2D : public Joint2D {
   void Push() override;
 
  private:
-  b2WheelJoint* wheel() const { return static_cast<b2WheelJoint*>(joint_); }
+  b2WheelJoint* wheel() const;
 };
 
 }  // namespace eng

@@ -88,12 +88,12 @@ TEST_F(Joints, AHingeIsGoneWithItsConnectedBody) {
       {"type": "Rigidbody2D"}, {"type": "BoxCollider2D", "size": [2, 0.2]},
       {"type": "HingeJoint2D", "connectedBody": "#post", "anchor": [-1, 0]}]}]})"));
   host.Step(30);
-  ASSERT_NE(Hinge(host)->joint(), nullptr);
+  ASSERT_TRUE(Hinge(host)->isMade());
   EXPECT_LT(Pos(host, "Arm").y, -0.2f);  // swinging round the post
   EXPECT_GT(Pos(host, "Arm").y, -1.1f);
   host.world().Destroy(Find(host, "Post"));
   host.Step(60);
-  EXPECT_EQ(Hinge(host)->joint(), nullptr);
+  EXPECT_FALSE(Hinge(host)->isMade());
   EXPECT_LT(Pos(host, "Arm").y, -3.f);  // falls free
 }
 
@@ -105,10 +105,10 @@ TEST_F(Joints, AJointWaitsForItsConnectedBodyToBeSwitchedOn) {
       {"type": "Rigidbody2D", "gravityScale": 0}, {"type": "BoxCollider2D", "size": [2, 0.2]},
       {"type": "HingeJoint2D", "connectedBody": "#post", "anchor": [-1, 0]}]}]})"));
   host.Step(2);
-  EXPECT_EQ(Hinge(host)->joint(), nullptr);
+  EXPECT_FALSE(Hinge(host)->isMade());
   host.world().roots()[0]->SetActive(true);
   host.Step(2);
-  EXPECT_NE(Hinge(host)->joint(), nullptr);
+  EXPECT_TRUE(Hinge(host)->isMade());
 }
 
 // A car of a 2 x 0.5 body and two wheels on wheel joints, on a slope of the given angle.

@@ -132,7 +132,7 @@ TEST_F(Polygons, ADegenerateOutlineIsRefusedInCodeKeepingTheOldOne) {
   auto* rock = Find(host, "Rock")->GetComponent<eng::PolygonCollider2D>();
   EXPECT_FALSE(rock->points({{0, 0}, {1, 1}}));
   EXPECT_EQ(rock->points().size(), 3u);
-  EXPECT_EQ(rock->fixtures().size(), 1u);
+  EXPECT_EQ(rock->shapeCount(), 1u);
 }
 
 TEST_F(Polygons, AConcaveOneLoadsAndCollidesAsItsOutline) {
@@ -144,7 +144,7 @@ TEST_F(Polygons, AConcaveOneLoadsAndCollidesAsItsOutline) {
       {"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.4}]}]})"));
   auto* cup = Find(host, "Cup")->GetComponent<eng::PolygonCollider2D>();
   EXPECT_GE(cup->pieceCount(), 3u);
-  EXPECT_EQ(cup->fixtures().size(), cup->pieceCount());
+  EXPECT_EQ(cup->shapeCount(), cup->pieceCount());
   host.Step(180);
   EXPECT_NEAR(Pos(host, "Ball").x, 0, 0.05f);
   EXPECT_NEAR(Pos(host, "Ball").y, 1.4f, 0.05f);

@@ -3,6 +3,7 @@
 #include "engine/Modules.h"
 #include "game/core/BootRegister.h"
 #include "game/core/Register.h"
+#include "game/economy/Register.h"
 #include "game/level/Register.h"
 #include "game/machines/Register.h"
 #include "game/ui/Register.h"
@@ -18,6 +19,7 @@ void RegisterAllModules() {
   RegisterBoot();
   RegisterMachines();
   RegisterLevel();
+  RegisterEconomy();
   RegisterUiShell();
 }
 

@@ -265,6 +265,28 @@ bool PrefStore::SetString(std::string_view key, std::string_view value) {
          impl_->Step(impl_->set, key);
 }
 
+bool PrefStore::SetStrings(std::span<const std::pair<std::string_view, std::string_view>> values) {
+  std::lock_guard lock(impl_->mutex);
+  std::string error;
+  if (!impl_->Exec("BEGIN IMMEDIATE", &error)) {
+    Log("preferences: could not start a write: " + error);
+    return false;
+  }
+  bool stored = true;
+  for (const auto& [key, value] : values) {
+    StatementUse use(impl_->set);
+    stored = BindKey(impl_->set, key) &&
+             sqlite3_bind_text64(impl_->set, 2, NonNull(value), value.size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8) == SQLITE_OK &&
+             impl_->Step(impl_->set, key);
+    if (!stored) break;
+  }
+  if (stored && impl_->Exec("COMMIT", &error)) return true;
+  if (stored) Log("preferences: could not commit a write: " + error);
+  impl_->Exec("ROLLBACK", &error);
+  return false;
+}
+
 bool PrefStore::DeleteKey(std::string_view key) {
   std::lock_guard lock(impl_->mutex);
   StatementUse use(impl_->remove);

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace eng {
 
@@ -34,6 +36,9 @@ class PrefStore {
   // The writes return false (and write a console line) when the value could not be stored.
   bool SetInt(std::string_view key, std::int32_t value);
   bool SetString(std::string_view key, std::string_view value);
+  // Several texts in one transaction: after a crash either all of them are stored or none, so
+  // values that belong together (a grant and its record) can never be found apart.
+  bool SetStrings(std::span<const std::pair<std::string_view, std::string_view>> values);
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
 

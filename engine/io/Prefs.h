@@ -33,6 +33,9 @@ class Prefs {
   static bool SetString(std::string_view key, std::string_view value) {
     return Get().SetString(key, value);
   }
+  static bool SetStrings(std::span<const std::pair<std::string_view, std::string_view>> values) {
+    return Get().SetStrings(values);
+  }
   static bool DeleteKey(std::string_view key) { return Get().DeleteKey(key); }
   static bool DeleteAll() { return Get().DeleteAll(); }
 };

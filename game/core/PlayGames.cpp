@@ -161,7 +161,16 @@ void PlayGames::Report(const std::string& leaderboardId, int score) {
 
 void PlayGames::SaveInLocal() { SaveInLocal(GameDataToString()); }
 
-void PlayGames::SaveInLocal(const std::string& data) { eng::Prefs::SetString(SaveFileName, data); }
+void PlayGames::SaveInLocal(const std::string& data) {
+  if (!_companion) {
+    _lastLocalSaveStored = eng::Prefs::SetString(SaveFileName, data);
+    return;
+  }
+  const std::pair<std::string, std::string> extra = _companion();
+  const std::pair<std::string_view, std::string_view> values[] = {{SaveFileName, data},
+                                                                  {extra.first, extra.second}};
+  _lastLocalSaveStored = eng::Prefs::SetStrings(values);
+}
 
 void PlayGames::LoadLocalData() {
   if (eng::Prefs::HasKey(SaveFileName)) {

@@ -4,6 +4,7 @@
 // services, one in a cloud saved game, and it posts the leaderboard scores.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Event.h"
 #include "engine/data/EventList.h"
@@ -53,6 +54,13 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   void SaveGameStatus();
   static void SaveInLocal();
   static void SaveInLocal(const std::string& data);
+  // A preference-store text (key, value) written in the same transaction as every local copy,
+  // so a change and its record are stored together or not at all (the store's granted
+  // purchases). One at a time; nullptr removes it.
+  using LocalCompanion = std::function<std::pair<std::string, std::string>()>;
+  static void KeepWithLocalSave(LocalCompanion companion) { _companion = std::move(companion); }
+  // False when the last local copy could not be stored.
+  static bool LastLocalSaveStored() { return _lastLocalSaveStored; }
   // Applies the local copy, or sets up a new profile when there is none (or it is unreadable).
   static void LoadLocalData();
 
@@ -88,4 +96,6 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   static inline eng::Handle<CloudVariables> _locallyLoaded;
   static inline plat::GameServices* _services = nullptr;
   static inline plat::Settings::Leaderboards _leaderboards;
+  static inline LocalCompanion _companion;
+  static inline bool _lastLocalSaveStored = true;
 };

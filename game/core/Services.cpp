@@ -17,6 +17,7 @@
 #include "platform/gameservices/DesktopGameServices.h"
 #include "platform/net/DesktopHttp.h"
 #include "platform/remote/DesktopRemoteSettings.h"
+#include "platform/store/DesktopStore.h"
 
 namespace {
 
@@ -49,6 +50,31 @@ class NullAdvertising : public plat::Advertising {
 
  private:
   bool said_ = false;
+};
+
+// Purchases need a store that survives a crash; without one nothing is for sale.
+class NullStore : public plat::Store {
+ public:
+  void Initialize(std::vector<plat::ProductDefinition>, plat::StoreListener* listener) override {
+    SayOnce(said_, "store: no service installed; nothing is for sale");
+    listener_ = listener;
+    Services::mainQueue()->Post([this] {
+      if (listener_)
+        listener_->OnInitializeFailed(plat::InitializationFailureReason::PurchasingUnavailable);
+    });
+  }
+  void RemoveListener(plat::StoreListener* listener) override {
+    if (listener_ == listener) listener_ = nullptr;
+  }
+  const std::vector<plat::Product>& Products() const override { return products_; }
+  void InitiatePurchase(const std::string&) override {}
+  void ConfirmPendingPurchase(const std::string&) override {}
+  void RestoreTransactions() override {}
+
+ private:
+  bool said_ = false;
+  plat::StoreListener* listener_ = nullptr;
+  std::vector<plat::Product> products_;
 };
 
 // Answers every fetch as an unconfigured desktop build does, so listeners still hear the end.
@@ -108,6 +134,7 @@ struct Installed {
   plat::Analytics* analytics = nullptr;
   plat::Advertising* advertising = nullptr;
   plat::RemoteSettings* remoteSettings = nullptr;
+  plat::Store* store = nullptr;
   plat::GameServices* gameServices = nullptr;
   plat::Http* http = nullptr;
   plat::MainThreadQueue* mainQueue = nullptr;
@@ -123,6 +150,7 @@ struct Owned {
   std::unique_ptr<plat::DesktopAdvertising> advertising;
   std::unique_ptr<plat::DesktopGameServices> gameServices;
   std::unique_ptr<plat::DesktopRemoteSettings> remoteSettings;
+  std::unique_ptr<plat::DesktopStore> store;
   std::unique_ptr<plat::DesktopHttp> http;
 };
 
@@ -160,6 +188,12 @@ plat::RemoteSettings* Services::remoteSettings() {
   return Or(Current().remoteSettings, standIn);
 }
 void Services::remoteSettings(plat::RemoteSettings* service) { Current().remoteSettings = service; }
+
+plat::Store* Services::store() {
+  static NullStore standIn;
+  return Or(Current().store, standIn);
+}
+void Services::store(plat::Store* service) { Current().store = service; }
 
 plat::GameServices* Services::gameServices() {
   static NullGameServices standIn;
@@ -219,6 +253,9 @@ std::filesystem::path Services::InstallDesktop(const std::filesystem::path& data
     built.gameServices = std::make_unique<plat::DesktopGameServices>(
         *built.mainQueue, plat::DesktopGameServicesOptions::From(config, folder));
     gameServices(built.gameServices.get());
+    built.store = std::make_unique<plat::DesktopStore>(
+        *built.mainQueue, plat::DesktopStoreOptions::From(config, folder));
+    store(built.store.get());
   }
   PlayGames::SetLeaderboards(config.leaderboards);
 
@@ -242,10 +279,12 @@ void Services::Shutdown() {
   analytics(nullptr);
   advertising(nullptr);
   remoteSettings(nullptr);
+  store(nullptr);
   gameServices(nullptr);
   http(nullptr);
   Owned& built = Built();
   built.http.reset();
+  built.store.reset();
   built.remoteSettings.reset();
   built.gameServices.reset();
   built.advertising.reset();

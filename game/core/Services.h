@@ -14,6 +14,7 @@ class GameServices;
 class Http;
 class MainThreadQueue;
 class RemoteSettings;
+class Store;
 struct Settings;
 }  // namespace plat
 
@@ -26,6 +27,9 @@ class Services {
   static void analytics(plat::Analytics* service);
   static plat::Advertising* advertising();
   static void advertising(plat::Advertising* service);
+  // The in-app purchase service; the stand-in never starts, so nothing can be charged.
+  static plat::Store* store();
+  static void store(plat::Store* service);
   static plat::RemoteSettings* remoteSettings();
   static void remoteSettings(plat::RemoteSettings* service);
   // Also hands the services to the save and sync controller.

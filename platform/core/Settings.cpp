@@ -51,6 +51,16 @@ class Reader {
     return found->get<std::string>();
   }
 
+  bool Bool(const json& object, const std::string& prefix, const char* key) const {
+    auto found = object.find(key);
+    if (found == object.end()) return false;
+    if (!found->is_boolean()) {
+      Problem("'" + prefix + key + "' should be true or false");
+      return false;
+    }
+    return found->get<bool>();
+  }
+
   int NonNegativeInt(const json& object, const std::string& prefix, const char* key) const {
     auto found = object.find(key);
     if (found == object.end()) return 0;
@@ -86,9 +96,9 @@ Settings Settings::Parse(std::string_view text, const std::string& origin,
                                        : "should hold a JSON object; services run unconfigured");
     return {};
   }
-  reader.CheckKnown(
-      root, "",
-      {"email_domain", "leaderboards", "game_services", "remote_settings", "ads", "rating"});
+  reader.CheckKnown(root, "",
+                    {"email_domain", "leaderboards", "game_services", "remote_settings", "ads",
+                     "store", "rating"});
 
   Settings settings;
   settings.emailDomain = reader.String(root, "", "email_domain");
@@ -111,12 +121,49 @@ Settings Settings::Parse(std::string_view text, const std::string& origin,
     settings.remoteSettings.file = (baseFolder / settings.remoteSettings.file).string();
   }
 
-  const json& ads = reader.Section(
-      root, "ads", {"banner_unit", "interstitial_unit", "rewarded_unit", "desktop_init_delay_ms"});
+  const json& ads =
+      reader.Section(root, "ads",
+                     {"banner_unit", "interstitial_unit", "rewarded_unit", "desktop_init_delay_ms",
+                      "desktop_load_ms", "desktop_fill_percent", "desktop_interstitial_seconds",
+                      "desktop_video_seconds", "desktop_fail_loads"});
   settings.ads.bannerUnit = reader.String(ads, "ads.", "banner_unit");
   settings.ads.interstitialUnit = reader.String(ads, "ads.", "interstitial_unit");
   settings.ads.rewardedUnit = reader.String(ads, "ads.", "rewarded_unit");
   settings.ads.desktopInitDelayMs = reader.NonNegativeInt(ads, "ads.", "desktop_init_delay_ms");
+  settings.ads.desktopLoadMs = reader.NonNegativeInt(ads, "ads.", "desktop_load_ms");
+  if (ads.contains("desktop_fill_percent")) {
+    settings.ads.desktopFillPercent = reader.NonNegativeInt(ads, "ads.", "desktop_fill_percent");
+    if (settings.ads.desktopFillPercent > 100) {
+      reader.Problem("'ads.desktop_fill_percent' should be at most 100");
+      settings.ads.desktopFillPercent = 100;
+    }
+  }
+  settings.ads.desktopInterstitialSeconds =
+      reader.NonNegativeInt(ads, "ads.", "desktop_interstitial_seconds");
+  settings.ads.desktopVideoSeconds = reader.NonNegativeInt(ads, "ads.", "desktop_video_seconds");
+  settings.ads.desktopFailLoads = reader.Bool(ads, "ads.", "desktop_fail_loads");
+
+  const json& store =
+      reader.Section(root, "store", {"prices", "headless_answer", "confirm_delay_ms"});
+  if (auto prices = store.find("prices"); prices != store.end()) {
+    if (!prices->is_object()) {
+      reader.Problem("'store.prices' should be an object of texts");
+    } else {
+      for (const auto& item : prices->items()) {
+        if (item.value().is_string())
+          settings.store.prices[item.key()] = item.value().get<std::string>();
+        else
+          reader.Problem("'store.prices." + item.key() + "' should be a text");
+      }
+    }
+  }
+  settings.store.headlessAnswer = reader.String(store, "store.", "headless_answer");
+  if (!settings.store.headlessAnswer.empty() && settings.store.headlessAnswer != "buy" &&
+      settings.store.headlessAnswer != "cancel" && settings.store.headlessAnswer != "decline") {
+    reader.Problem("'store.headless_answer' should be \"buy\", \"cancel\" or \"decline\"");
+    settings.store.headlessAnswer.clear();
+  }
+  settings.store.confirmDelayMs = reader.NonNegativeInt(store, "store.", "confirm_delay_ms");
 
   const json& rating = reader.Section(root, "rating", {"endpoint", "serial_number"});
   settings.rating.endpoint = reader.String(rating, "rating.", "endpoint");

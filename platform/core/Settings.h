@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,24 @@ struct Settings {
     std::string rewardedUnit;
     // How long the desktop advert provider takes to start, as a real SDK would.
     int desktopInitDelayMs = 0;
+    // The desktop provider's adverts: how long a load takes, the share of loads that get an
+    // advert (percent), how long an interstitial and a video run before they can be closed or
+    // pay, and a switch that makes every load fail.
+    int desktopLoadMs = 0;
+    int desktopFillPercent = 100;
+    int desktopInterstitialSeconds = 0;
+    int desktopVideoSeconds = 0;
+    bool desktopFailLoads = false;
   } ads;
+
+  struct Store {
+    // Product id -> the price text the desktop store shows; a product without one is not sold.
+    std::map<std::string, std::string> prices;
+    // What a run without a window answers to a purchase: "buy", "cancel" (default), "decline".
+    std::string headlessAnswer;
+    // How long a confirmation takes to reach the desktop store.
+    int confirmDelayMs = 0;
+  } store;
 
   struct Rating {
     // Scheme and host of the feedback server.

@@ -310,3 +310,25 @@ TEST(PrefsTest, UseBeforeOpeningGivesAnInMemoryStoreAndSaysSo) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(PrefStoreTest, SeveralTextsWrittenTogetherAreAllThereAfterReopening) {
+  testing::TempFolder folder;
+  {
+    auto store = PrefStore::OpenInFolder(folder.Path());
+    store->SetString("a", "old");
+    const std::pair<std::string_view, std::string_view> values[] = {{"a", "new"}, {"b", "[1]"}};
+    ASSERT_TRUE(store->SetStrings(values));
+    // The transaction is over: single writes work as before.
+    EXPECT_TRUE(store->SetInt("c", 3));
+  }
+  auto store = PrefStore::OpenInFolder(folder.Path());
+  EXPECT_EQ(store->GetString("a"), "new");
+  EXPECT_EQ(store->GetString("b"), "[1]");
+  EXPECT_EQ(store->GetInt("c"), 3);
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,4 @@
+#pragma once
+
+// Store, adverts and timed rewards: component types and their hooks.
+void RegisterEconomy();

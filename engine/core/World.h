@@ -25,7 +25,8 @@ class System {
 struct SceneInfo {
   int buildIndex = -1;
   std::string name;
-  std::string file;  // path relative to the content folder, or absolute
+  std::string file;   // path relative to the content folder, or absolute
+  bool built = true;  // false: not made yet, so it plays as the build list's placeholder
 };
 
 // Builds a scene's objects (not yet in the world). Returns false with a message on bad data.

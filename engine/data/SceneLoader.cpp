@@ -13,9 +13,19 @@ using nlohmann::json;
 namespace {
 
 bool IsObjectKey(const std::string& k) {
-  static const char* keys[] = {"id",    "name",     "tag",   "layer",      "active",
-                               "position", "rotation", "scale", "components", "children",
-                               "dontDestroyOnLoad", "template", "overrides"};
+  static const char* keys[] = {"id",
+                               "name",
+                               "tag",
+                               "layer",
+                               "active",
+                               "position",
+                               "rotation",
+                               "scale",
+                               "components",
+                               "children",
+                               "dontDestroyOnLoad",
+                               "template",
+                               "overrides"};
   for (auto* key : keys)
     if (k == key) return true;
   return false;
@@ -167,7 +177,7 @@ std::unique_ptr<Object> SceneLoader::BuildObject(const json& j, LoadContext& ctx
     return nullptr;
   }
   std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                                                                  : std::string("Object");
+                                                                 : std::string("Object");
   ctx.where.objectPath = savedPath.empty() ? name : savedPath + "/" + name;
   ctx.where.component.clear();
   ctx.where.field.clear();
@@ -197,8 +207,10 @@ void SceneLoader::ApplyObjectKeys(const json& j, Object& o, LoadContext& ctx, bo
       continue;
     }
     if (key == "name") {
-      if (!value.is_string()) ctx.Error("expected a string, got " + JsonTypeName(value));
-      else o.name = value.get<std::string>();
+      if (!value.is_string())
+        ctx.Error("expected a string, got " + JsonTypeName(value));
+      else
+        o.name = value.get<std::string>();
     } else if (key == "id") {
       if (!value.is_string() || value.get<std::string>().empty()) {
         ctx.Error("expected a non-empty string id");
@@ -206,14 +218,18 @@ void SceneLoader::ApplyObjectKeys(const json& j, Object& o, LoadContext& ctx, bo
         ctx.Error("the id \"" + value.get<std::string>() + "\" is used twice");
       }
     } else if (key == "tag") {
-      if (!value.is_string()) ctx.Error("expected a tag name, got " + JsonTypeName(value));
-      else o.tag = value.get<std::string>();
+      if (!value.is_string())
+        ctx.Error("expected a tag name, got " + JsonTypeName(value));
+      else
+        o.tag = value.get<std::string>();
     } else if (key == "layer") {
       int index = value.is_string() && World::HasCurrent()
                       ? World::Current().LayerIndex(value.get<std::string>())
                       : -1;
-      if (index < 0) ctx.Error("unknown layer " + JsonTypeName(value));
-      else o.layer = index;
+      if (index < 0)
+        ctx.Error("unknown layer " + JsonTypeName(value));
+      else
+        o.layer = index;
     } else if (key == "active") {
       bool v = true;
       FieldCodec<bool>::Read(value, v, ctx);
@@ -403,7 +419,8 @@ std::unique_ptr<Object> SceneLoader::BuildFromTemplate(const json& j, LoadContex
         if (entry.contains(k)) keys[k] = entry[k];
       ApplyObjectKeys(keys, *target, ctx, false);
       if (entry.contains("component")) {
-        std::string type = entry["component"].is_string() ? entry["component"].get<std::string>() : "";
+        std::string type =
+            entry["component"].is_string() ? entry["component"].get<std::string>() : "";
         ctx.where.component = type;
         const TypeInfo* info = Registry::Get().Find(type);
         Component* comp = nullptr;
@@ -494,7 +511,10 @@ bool SceneLoader::LoadBuildList(World& world, std::string& error) {
     info.name = n.get<std::string>();
     info.file = "scenes/" + info.name + ".json";
     // Scenes not made yet are played as the placeholder, under their own name.
-    if (!std::filesystem::exists(root_ / info.file) && !placeholder.empty()) info.file = placeholder;
+    if (!std::filesystem::exists(root_ / info.file) && !placeholder.empty()) {
+      info.file = placeholder;
+      info.built = false;
+    }
     list.push_back(info);
   }
   world.SetBuildList(std::move(list));

@@ -1,11 +1,16 @@
 #include "engine/ui/Button.h"
 
+#include "engine/input/Input.h"
 #include "engine/ui/UIImage.h"
 
 namespace eng {
 
 void Button::Click() {
   if (IsInteractable()) onClick.Invoke();
+}
+
+void Button::Update() {
+  if (backKey && Input::BackPressed()) Click();
 }
 
 void Button::OnPointerUp(const PointerEvent& e) {

@@ -64,7 +64,10 @@ void RegisterUi() {
       .field("raycastTarget", &UIImage::raycastTarget);
 
   auto button = r.Type<Button>("Button");
-  SelectableFields(button).field("onClick", &Button::onClick).op("Click", &Button::Click);
+  SelectableFields(button)
+      .field("onClick", &Button::onClick)
+      .field("backKey", &Button::backKey)
+      .op("Click", &Button::Click);
 
   auto slider = r.Type<Slider>("Slider");
   SelectableFields(slider)

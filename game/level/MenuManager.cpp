@@ -163,6 +163,15 @@ void MenuManager::RestartScene() {
 }
 
 void MenuManager::LoadScene(int sceneNumber) {
+  // The next level of the last level made so far is not built yet: the player goes home
+  // instead of into a scene with nothing to play.
+  const auto& scenes = eng::World::Current().buildList();
+  if (sceneNumber >= 0 && sceneNumber < int(scenes.size()) && !scenes[sceneNumber].built) {
+    eng::Console::Log("scene " + std::to_string(sceneNumber) + " is not built yet; going home");
+    eng::Report::Set("unbuiltSceneAvoided", sceneNumber);
+    ShowHome();
+    return;
+  }
   OnUserLeftCurrentLevel();
   if (sceneNumber >= 6 && eng::World::Current().activeScene().buildIndex != 0) ShowInterstitial();
   ChangeScene(sceneNumber);

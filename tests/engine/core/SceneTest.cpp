@@ -13,8 +13,9 @@ std::filesystem::path TestContent() { return std::filesystem::path(TAVROLO_TEST_
 TEST(Scenes, LoadKeepsSurvivorsAndDropsTheRest) {
   eng::Host host(TestContent());
   std::vector<std::pair<int, std::string>> changes;
-  host.world().activeSceneChanged.Add(
-      [&](int index, const std::string& name) { changes.push_back({index, name}); });
+  host.world().activeSceneChanged.Add([&](int index, const std::string& name) {
+    changes.push_back({index, name});
+  });
   ASSERT_TRUE(host.LoadBuildIndex(0));
   host.Step(1);
   test::CallLog().clear();
@@ -35,6 +36,8 @@ TEST(Scenes, AnUnbuiltSceneOfTheBuildListLoadsAsThePlaceholderUnderItsName) {
   ASSERT_TRUE(host.LoadBuildIndex(2));
   EXPECT_EQ(host.world().activeScene().name, "Missing");
   EXPECT_EQ(host.world().activeScene().buildIndex, 2);
+  EXPECT_FALSE(host.world().activeScene().built);
+  EXPECT_TRUE(host.world().buildList().at(1).built);
 }
 
 TEST(Scenes, ABrokenSceneIsNotLoadedAndTheCurrentOneStays) {
@@ -51,7 +54,8 @@ TEST(Templates, CopyKeepsItsOwnIdsAndTakesOverrides) {
     {"id": "s1", "template": "stick", "name": "First", "position": [3, 0]},
     {"id": "s2", "template": "stick", "name": "Second",
      "overrides": [{"path": "Label", "component": "ConsoleMessage", "fields": {"message": "second"}}]}
-  ]})")) << host.errors()[0];
+  ]})"))
+      << host.errors()[0];
   host.Step(1);
   auto* first = host.world().Find("First");
   auto* second = host.world().Find("Second");
@@ -86,17 +90,20 @@ TEST_P(BrokenScene, GivesOneMessageNamingWhereAndWhat) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenScene,
     ::testing::Values(
-        BrokenCase{"BrokenJson", "{\"objects\": [\n {\"name\": \"A\",, }]}",
+        BrokenCase{"BrokenJson",
+                   "{\"objects\": [\n {\"name\": \"A\",, }]}",
                    {"broken.json", "broken JSON at line 2"}},
-        BrokenCase{"UnknownType",
-                   R"({"objects": [{"name": "Car", "children": [{"name": "Body", "components": [{"type": "Rocket"}]}]}]})",
-                   {"broken.json: Car/Body: Rocket", "unknown component type"}},
+        BrokenCase{
+            "UnknownType",
+            R"({"objects": [{"name": "Car", "children": [{"name": "Body", "components": [{"type": "Rocket"}]}]}]})",
+            {"broken.json: Car/Body: Rocket", "unknown component type"}},
         BrokenCase{"UnknownField",
                    R"({"objects": [{"name": "M", "components": [{"type": "Mover", "speed": 3}]}]})",
                    {"broken.json: M: Mover.speed", "unknown field"}},
-        BrokenCase{"WrongValueType",
-                   R"({"objects": [{"name": "M", "components": [{"type": "Mover", "velocity": "fast"}]}]})",
-                   {"broken.json: M: Mover.velocity", "expected [x, y]"}},
+        BrokenCase{
+            "WrongValueType",
+            R"({"objects": [{"name": "M", "components": [{"type": "Mover", "velocity": "fast"}]}]})",
+            {"broken.json: M: Mover.velocity", "expected [x, y]"}},
         BrokenCase{"UnknownOperation",
                    R"({"objects": [{"id": "m", "name": "M", "components": [{"type": "StartEvents",
                        "onStart": [{"target": "#m", "operation": "Explode"}]}]}]})",
@@ -112,9 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TemplateIncludesItself",
                    R"({"objects": [{"template": "loop-a"}]})",
                    {"template includes itself: loop-a -> loop-b -> loop-a"}},
-        BrokenCase{"MissingTemplate", R"({"objects": [{"template": "no-such"}]})",
+        BrokenCase{"MissingTemplate",
+                   R"({"objects": [{"template": "no-such"}]})",
                    {"template \"no-such\"", "cannot read"}},
-        BrokenCase{"UnknownLayer", R"({"objects": [{"name": "L", "layer": "Nowhere"}]})",
+        BrokenCase{"UnknownLayer",
+                   R"({"objects": [{"name": "L", "layer": "Nowhere"}]})",
                    {"broken.json: L", "unknown layer"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -128,7 +137,8 @@ TEST(EventLists, RunTheirEntriesInOrderWithArguments) {
        {"target": "#a", "operation": "Say", "argument": "one"},
        {"target": "#b", "operation": "SetActive", "argument": false},
        {"target": "#a", "component": "ConsoleMessage", "operation": "Say", "argument": "two"}]}]}
-  ]})")) << host.errors()[0];
+  ]})"))
+      << host.errors()[0];
   host.Step(1);
   EXPECT_EQ(eng::Console::Lines(), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(host.world().Find("B"), nullptr);  // switched off
@@ -156,8 +166,8 @@ TEST(BrokenSceneText, ANumberTooLargeForAnyFieldIsAMessageNotACrash) {
   eng::Host host;
   std::vector<std::unique_ptr<eng::Object>> roots;
   std::vector<std::string> errors;
-  EXPECT_FALSE(eng::SceneLoader::Get().BuildText(R"({"objects": [{"name": "A", "position": [1e999, 0]}]})",
-                                                 "huge.json", roots, errors));
+  EXPECT_FALSE(eng::SceneLoader::Get().BuildText(
+      R"({"objects": [{"name": "A", "position": [1e999, 0]}]})", "huge.json", roots, errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("huge.json: unreadable JSON"), std::string::npos) << errors[0];
 }

@@ -111,4 +111,22 @@ TEST_F(Buttons, TheImageShowsTheStateColour) {
   EXPECT_EQ(colour(), play()->disabledColor);
 }
 
+// The back key clicks a button marked for it, once per press, and only while it is live.
+TEST_F(Buttons, TheBackKeyClicksOnlyAButtonMarkedForIt) {
+  auto press = [&] {
+    Input::KeyDown("Escape");
+    host.Step(1);
+    Input::KeyUp("Escape");
+    host.Step(1);
+  };
+  press();
+  EXPECT_EQ(*clicks, 0);
+  play()->backKey = true;
+  press();
+  EXPECT_EQ(*clicks, 1);
+  play()->object()->SetActive(false);
+  press();
+  EXPECT_EQ(*clicks, 1);
+}
+
 }  // namespace

@@ -376,6 +376,20 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LoadingScenes,
                          ::testing::Values(SceneLoad{1, 5, 0}, SceneLoad{1, 6, 1},
                                            SceneLoad{3, 81, 1}, SceneLoad{0, 6, 0}));
 
+// The end panel of the last level made so far leads home, not into a scene with nothing to play.
+TEST_F(LevelFlow, TheNextLevelButtonToAnUnbuiltLevelGoesHome) {
+  Load(LevelObjects(), 2, "S1L2");
+  std::vector<eng::SceneInfo> scenes = host.world().buildList();
+  scenes.at(3).built = false;
+  host.world().SetBuildList(std::move(scenes));
+  exit->SkipLevel(0);
+  menu->LoadScene(3);
+  host.Step(1);
+  EXPECT_EQ(host.world().activeScene().buildIndex, 0);
+  EXPECT_TRUE(GlobalGameManager::ShouldOpenLevels);
+  EXPECT_EQ(eng::Report::Data()["unbuiltSceneAvoided"], 3);
+}
+
 struct Guide {
   bool visibleAtPause;
 };

@@ -96,6 +96,10 @@ class LevelTest : public ::testing::Test {
       for (auto& e : errors) error += e + "\n";
       return false;
     });
+    // The builder above makes any scene, so every scene of the build list counts as built.
+    std::vector<eng::SceneInfo> scenes = host.world().buildList();
+    for (auto& scene : scenes) scene.built = true;
+    host.world().SetBuildList(std::move(scenes));
     ASSERT_TRUE(host.world().LoadSceneNow({buildIndex, name, ""})) << host.world().lastSceneError;
     host.Step(1);
     ASSERT_NE(MenuManager::Instance, nullptr);

@@ -15,7 +15,7 @@ struct Solution {
   const char* name;
   int unlockedBefore;  // LevelsUnlockedS1 when the level starts
   int coinsEarned;
-  int nextScene;  // where the end panel's next-level button goes
+  int nextScene;  // where the end panel's next-level button goes (home after the last level made)
 };
 
 class Solutions : public leveltest::LevelTest, public ::testing::WithParamInterface<Solution> {};
@@ -44,11 +44,14 @@ TEST_P(Solutions, TheRecordedSolutionCompletesTheLevelAndOpensTheNext) {
   EXPECT_EQ(Profile().LevelsUnlockedS1(), s.unlockedBefore + 1);
   EXPECT_EQ(Stored()["LevelsUnlocked"], s.unlockedBefore + 1);
   EXPECT_EQ(host.world().activeScene().buildIndex, s.nextScene);
+  EXPECT_TRUE(host.world().activeScene().built);
+  // Wherever the solution ends, the player has something to press.
+  EXPECT_FALSE(host.world().Live<eng::Button>().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Solutions,
                          ::testing::Values(Solution{1, "S1L1", 1, 40, 2},
-                                           Solution{2, "S1L2", 2, 50, 3}),
+                                           Solution{2, "S1L2", 2, 50, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The skip button of each shipped level charges that level's price.

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "LevelTestSupport.h"
+#include "engine/input/InputScript.h"
+#include "engine/ui/Button.h"
+
+namespace {
+
+class DeadEnds : public leveltest::LevelTest {
+ protected:
+  void Play(const std::string& events, int frames) {
+    eng::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(R"({"events": [)" + events + "]}", host.frameTime, error)) << error;
+    host.SetScript(std::move(script));
+    host.Step(frames);
+    EXPECT_TRUE(host.inputProblems().empty()) << host.inputProblems()[0];
+  }
+};
+
+struct WayOut {
+  const char* name;
+  const char* events;
+};
+
+class PlaceholderWayOut : public DeadEnds, public ::testing::WithParamInterface<WayOut> {};
+
+// A level not built yet (reached with --scene 3, say) says so and leads home.
+TEST_P(PlaceholderWayOut, TheUnbuiltLevelSaysWhatItIsAndLeadsHome) {
+  ASSERT_TRUE(host.LoadBuildIndex(3)) << host.errors()[0];
+  ASSERT_FALSE(host.world().activeScene().built);
+  host.Step(1);
+  EXPECT_EQ(Text("Canvas/Title"), "This level is not built yet");
+  Play(GetParam().events, 90);
+  EXPECT_EQ(host.world().activeScene().buildIndex, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PlaceholderWayOut,
+    ::testing::Values(WayOut{"HomeButton", R"({"frame": 5, "press": "HomeButton"})"},
+                      WayOut{"BackKey", R"({"frame": 5, "key": "Escape", "down": true},
+                                          {"frame": 6, "key": "Escape", "down": false})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every scene a home-screen button loads is a built one.
+TEST_F(DeadEnds, TheHomeButtonsLeadOnlyToBuiltScenes) {
+  ASSERT_TRUE(host.LoadBuildIndex(0)) << host.errors()[0];
+  host.Step(1);
+  const auto& scenes = host.world().buildList();
+  int targets = 0;
+  for (eng::Button* button : host.world().FindObjectsOfType<eng::Button>(true))
+    for (auto& entry : button->onClick.entries) {
+      if (!entry.op || entry.op->name != "LoadScene") continue;
+      ASSERT_TRUE(std::holds_alternative<int>(entry.argument)) << button->object()->name;
+      int index = std::get<int>(entry.argument);
+      ASSERT_TRUE(index >= 0 && index < int(scenes.size())) << button->object()->name;
+      EXPECT_TRUE(scenes[index].built) << button->object()->name << " loads " << index;
+      ++targets;
+    }
+  EXPECT_GT(targets, 0);
+}
+
+}  // namespace

@@ -127,10 +127,12 @@ void Object::SetParent(Object* newParent, bool keepWorldPose) {
     take(const_cast<std::vector<std::unique_ptr<Object>>&>(w.roots()));
   if (!self) return;  // not owned by anything we know
   parent_ = newParent;
-  if (newParent)
+  if (newParent) {
     newParent->children_.push_back(std::move(self));
-  else
+    w.TreeChanged();
+  } else {
     w.Adopt(std::move(self));
+  }
   if (keepWorldPose) {
     position(wp);
     rotation(wr);
@@ -170,9 +172,7 @@ Object* Object::FindChild(std::string_view path) const {
   return const_cast<Object*>(cur);
 }
 
-std::string Object::Path() const {
-  return parent_ ? parent_->Path() + "/" + name : name;
-}
+std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
 
 Component* Object::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();

@@ -62,6 +62,12 @@ class Object final : public Trackable {
     return raw;
   }
   Component* Attach(std::unique_ptr<Component> c);
+  // Where a component stands among this object's components; -1 when it is not one of them.
+  int IndexOf(const Component* c) const {
+    for (size_t i = 0; i < components_.size(); ++i)
+      if (components_[i].get() == c) return int(i);
+    return -1;
+  }
 
   template <class T>
   T* GetComponent() const {
@@ -120,6 +126,7 @@ class Object final : public Trackable {
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
   uint64_t poseEpoch_ = 0;
+  uint32_t treeOrder_ = 0;  // kept by World::TreeOrder
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // computed once the object is in the world
   bool inWorld_ = false;

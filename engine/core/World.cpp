@@ -52,6 +52,7 @@ Object* World::CreateObject(std::string name, Object* parent) {
 Object* World::Adopt(std::unique_ptr<Object> subtree, Object* parent) {
   Object* root = subtree.get();
   root->parent_ = parent;
+  treeOrderStale_ = true;
   if (parent)
     parent->children_.push_back(std::move(subtree));
   else
@@ -109,22 +110,31 @@ void World::OnObjectActivation(Object* o) {
 const std::vector<Component*>& World::Track(const std::type_info& type,
                                             bool (*matches)(Component*)) {
   for (auto& t : tracks_)
-    if (*t.type == type) return t.live;
-  TypeTrack t{&type, matches, {}};
+    if (*t->type == type) return t->live;
+  auto t = std::make_unique<TypeTrack>(TypeTrack{&type, matches, {}});
   for (Component* c : updateList_)
-    if (c && matches(c)) t.live.push_back(c);
+    if (c && matches(c)) t->live.push_back(c);
   tracks_.push_back(std::move(t));
-  return tracks_.back().live;
+  return tracks_.back()->live;
 }
 
 void World::UpdateTracks(Component* c, bool live) {
   for (auto& t : tracks_)
-    if (t.matches(c)) {
+    if (t->matches(c)) {
       if (live)
-        t.live.push_back(c);
+        t->live.push_back(c);
       else
-        std::erase(t.live, c);
+        std::erase(t->live, c);
     }
+}
+
+uint32_t World::TreeOrder(const Object* o) {
+  if (treeOrderStale_) {
+    uint32_t next = 0;
+    for (auto& r : roots_) r->ForEachDescendant([&](Object* d) { d->treeOrder_ = next++; });
+    treeOrderStale_ = false;
+  }
+  return o && o->inWorld_ ? o->treeOrder_ : 0;
 }
 
 void World::RemoveFromUpdateList(Component* c) {

@@ -75,15 +75,60 @@ class World {
 
   // The live (active and enabled) components of a type and its subtypes, kept up to date as
   // they switch on and off, so systems need not walk the whole scene every frame. Order: the
-  // order they came live in.
+  // order they came live in. A view of the world's own list, made without allocating: a
+  // component destroyed since is skipped at once, one switched off or on while walking the view
+  // is seen or missed from that point on (never twice), so keep no view across frames.
   template <class T>
-  std::vector<T*> Live() {
-    std::vector<T*> out;
-    for (Component* c :
-         Track(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
-      if (c->IsAlive()) out.push_back(static_cast<T*>(c));
-    return out;
+  class LiveView {
+   public:
+    explicit LiveView(const std::vector<Component*>& list) : list_(&list) {}
+    struct End {};
+    class Iterator {
+     public:
+      Iterator(const std::vector<Component*>* list, size_t i) : list_(list), i_(i) { Skip(); }
+      T* operator*() const { return static_cast<T*>((*list_)[i_]); }
+      Iterator& operator++() {
+        ++i_;
+        Skip();
+        return *this;
+      }
+      bool operator==(End) const { return i_ >= list_->size(); }
+
+     private:
+      void Skip() {
+        while (i_ < list_->size() && !(*list_)[i_]->IsAlive()) ++i_;
+      }
+      const std::vector<Component*>* list_;
+      size_t i_;
+    };
+    Iterator begin() const { return Iterator(list_, 0); }
+    End end() const { return {}; }
+    size_t size() const {
+      size_t n = 0;
+      for (Component* c : *list_) n += c->IsAlive();
+      return n;
+    }
+    bool empty() const { return begin() == end(); }
+    T* operator[](size_t n) const {
+      auto it = begin();
+      while (n--) ++it;
+      return *it;
+    }
+
+   private:
+    const std::vector<Component*>* list_;
+  };
+  template <class T>
+  LiveView<T> Live() {
+    return LiveView<T>(
+        Track(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
   }
+
+  // Where an object stands in the whole tree, depth first (parents before children, earlier
+  // siblings first, roots in their order): a number to sort by, recounted on the first ask after
+  // the tree's shape changed. Objects outside the world read 0.
+  uint32_t TreeOrder(const Object* o);
+  void TreeChanged() { treeOrderStale_ = true; }
 
   // Layers -----------------------------------------------------------------------------------
   int LayerIndex(std::string_view name) const;  // -1 when unknown
@@ -159,7 +204,9 @@ class World {
     bool (*matches)(Component*);
     std::vector<Component*> live;
   };
-  std::vector<TypeTrack> tracks_;
+  // Each list stays where it is as types are added, so a view outlives a new type's first ask.
+  std::vector<std::unique_ptr<TypeTrack>> tracks_;
+  bool treeOrderStale_ = true;
   void SwapScene(std::vector<std::unique_ptr<Object>> roots, const SceneInfo& scene);
 
   std::vector<std::unique_ptr<Object>> roots_;

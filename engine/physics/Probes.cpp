@@ -40,9 +40,22 @@ float TravelReport::movedX() const { return object()->position().x - startX_; }
 
 void TravelReport::Start() {
   startX_ = object()->position().x;
-  Report::Set(Key(), 0.0);
+  started_ = true;
+  Watch();
 }
 
-void TravelReport::LateUpdate() { Report::Set(Key(), movedX()); }
+void TravelReport::OnEnable() {
+  if (started_) Watch();
+}
+
+void TravelReport::OnDisable() {
+  Report::EndLive(live_);
+  live_ = 0;
+}
+
+void TravelReport::Watch() {
+  if (live_) return;
+  live_ = Report::AddLive(Key(), [this] { return nlohmann::json(movedX()); });
+}
 
 }  // namespace eng

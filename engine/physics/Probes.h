@@ -1,5 +1,6 @@
 #pragma once
 // Small components that say what the physics did, for the sandbox and headless runs.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,18 +24,23 @@ class TriggerLog : public Component {
 };
 
 // Reports to the run report how far its object has moved in x since it started: "<key>" or, by
-// default, "<object name>MovedX".
+// default, "<object name>MovedX". A live fact: read when the report is, kept at its last value
+// while the component is off or gone.
 class TravelReport : public Component {
  public:
   static void Register();
   std::string key;
   float movedX() const;
   void Start() override;
-  void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   std::string Key() const;
+  void Watch();
   float startX_ = 0;
+  bool started_ = false;
+  uint64_t live_ = 0;  // the report's live fact, 0 while none
 };
 
 }  // namespace eng

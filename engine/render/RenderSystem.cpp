@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Renderers.h"
 
@@ -110,14 +111,16 @@ View RenderSystem::view(Vec2 pixels) const {
 
 RenderSystem::PassId RenderSystem::AddScreenPass(int order, std::function<void(Painter&)> pass) {
   PassId id = ++nextPass_;
-  passes_.push_back({id, order, std::move(pass)});
+  passes_.push_back(std::make_unique<Pass>(Pass{id, order, std::move(pass)}));
   std::stable_sort(passes_.begin(), passes_.end(),
-                   [](const Pass& a, const Pass& b) { return a.order < b.order; });
+                   [](const auto& a, const auto& b) { return a->order < b->order; });
   return id;
 }
 
 void RenderSystem::RemoveScreenPass(PassId id) {
-  std::erase_if(passes_, [id](const Pass& p) { return p.id == id; });
+  for (auto& p : passes_)
+    if (p->id == id) p->removed = true;
+  if (!walking_) std::erase_if(passes_, [](const std::unique_ptr<Pass>& p) { return p->removed; });
 }
 
 void RenderSystem::Draw(Painter& painter) {
@@ -132,17 +135,39 @@ void RenderSystem::Draw(Painter& painter) {
   bg.a = 1;
   painter.FillRect({0, 0, pixels.x, pixels.y}, bg);
 
-  std::vector<Renderer*> drawn;
-  for (auto* r : world_->FindObjectsOfType<Renderer>())
-    if (r->isActiveAndEnabled()) drawn.push_back(r);
-  std::stable_sort(drawn.begin(), drawn.end(), [](const Renderer* a, const Renderer* b) {
-    return a->sortingOrder < b->sortingOrder;
+  // The live renderers the view can see, in order of sortingOrder, then tree order, then their
+  // order on the object. The list is kept between frames so drawing allocates nothing once it
+  // has grown to the scene.
+  float margin = 2 / v.PixelsPerUnit();  // antialiased edges and rounding
+  Vec2 half{v.HalfWidth() + margin, v.size + margin};
+  drawn_.clear();
+  for (Renderer* r : world_->Live<Renderer>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    Vec2 c;
+    float radius = 0;
+    if (cullOutsideView && r->WorldBounds(c, radius) &&
+        (std::abs(c.x - v.center.x) > half.x + radius ||
+         std::abs(c.y - v.center.y) > half.y + radius))
+      continue;
+    drawn_.push_back({r->sortingOrder, world_->TreeOrder(r->object()), r});
+  }
+  std::sort(drawn_.begin(), drawn_.end(), [](const Drawn& a, const Drawn& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.tree != b.tree) return a.tree < b.tree;
+    return a.renderer->object()->IndexOf(a.renderer) < b.renderer->object()->IndexOf(b.renderer);
   });
-  for (auto* r : drawn) r->Draw(painter, v);
+  for (auto& d : drawn_) d.renderer->Draw(painter, v);
+  lastDrawn_ = drawn_.size();
 
-  // A pass may add or remove passes; run over a copy.
-  auto passes = passes_;
-  for (auto& p : passes) p.fn(painter);
+  // A pass may add or remove passes: the ones standing now run, in their order, except those
+  // removed meanwhile; the removed ones are freed after the walk.
+  walk_.clear();
+  for (auto& p : passes_) walk_.push_back(p.get());
+  walking_ = true;
+  for (Pass* p : walk_)
+    if (!p->removed) p->fn(painter);
+  walking_ = false;
+  std::erase_if(passes_, [](const std::unique_ptr<Pass>& p) { return p->removed; });
 }
 
 }  // namespace eng

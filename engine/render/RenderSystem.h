@@ -2,6 +2,7 @@
 // Draws a world: first through its camera (the winner among the virtual cameras), then the
 // screen-space passes other modules add, such as the interface canvases.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -10,6 +11,8 @@
 #include "engine/render/Screen.h"
 
 namespace eng {
+
+class Renderer;
 
 class RenderSystem final : public System {
  public:
@@ -36,6 +39,11 @@ class RenderSystem final : public System {
   // Moves the camera by the virtual cameras, dt game seconds on.
   void SettleCameras(float dt);
 
+  // Leaves out renderers whose bounds lie wholly outside the view; the picture is the same.
+  bool cullOutsideView = true;
+  // Renderers drawn by the last Draw (those the camera could see).
+  size_t lastDrawn() const { return lastDrawn_; }
+
   static constexpr Color kNoCameraBackground{0.12f, 0.12f, 0.14f, 1};
 
  private:
@@ -61,9 +69,20 @@ class RenderSystem final : public System {
     PassId id;
     int order;
     std::function<void(Painter&)> fn;
+    bool removed = false;
   };
-  std::vector<Pass> passes_;
+  std::vector<std::unique_ptr<Pass>> passes_;
   PassId nextPass_ = 0;
+  std::vector<Pass*> walk_;  // kept between frames, so the walk allocates nothing
+  bool walking_ = false;
+
+  struct Drawn {
+    int order;
+    uint32_t tree;
+    Renderer* renderer;
+  };
+  std::vector<Drawn> drawn_;  // kept between frames, so drawing allocates nothing
+  size_t lastDrawn_ = 0;
 };
 
 }  // namespace eng

@@ -24,7 +24,75 @@ void Polyline(Painter& painter, const std::vector<Vec2>& pts, bool closed, Color
       painter.FillCircle(pts[i], px / 2, c);
 }
 
+// How far the object's frame stretches a length at most.
+float Stretch(const Object& o) {
+  Vec3 s = o.lossyScale();
+  return std::max(std::abs(s.x), std::abs(s.y));
+}
+
+// The circle around the points a..b of a local box, in the world.
+void BoxCircle(const Object& o, Vec2 lo, Vec2 hi, Vec2& center, float& radius) {
+  Vec2 half = (hi - lo) / 2;
+  center = o.TransformPoint(lo + half);
+  radius = std::sqrt(half.x * half.x + half.y * half.y) * Stretch(o);
+}
+
 }  // namespace
+
+bool SpriteRenderer::WorldBounds(Vec2& center, float& radius) const {
+  const Object& o = *object();
+  Vec3 s = o.lossyScale();
+  float w = size.x * s.x, h = size.y * s.y;
+  center = o.position().xy();
+  radius = std::sqrt(w * w + h * h) / 2;
+  return true;
+}
+
+bool ShapeRenderer::WorldBounds(Vec2& center, float& radius) const {
+  const Object& o = *object();
+  switch (shape) {
+    case ShapeKind::Box:
+      BoxCircle(o, offset - size / 2, offset + size / 2, center, radius);
+      break;
+    case ShapeKind::Circle:
+      center = o.TransformPoint(offset);
+      radius = std::abs(this->radius) * Stretch(o);
+      break;
+    case ShapeKind::Polygon: {
+      if (points.empty()) return false;
+      Vec2 lo = points[0], hi = points[0];
+      for (auto& p : points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+      }
+      BoxCircle(o, offset + lo, offset + hi, center, radius);
+      break;
+    }
+  }
+  // The outline is centred on the edge.
+  radius += outlineWidth;
+  return true;
+}
+
+bool LineRenderer::WorldBounds(Vec2& center, float& radius) const {
+  Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  auto add = [&](Vec2 p) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  };
+  if (from) add(from->TransformPoint(fromAnchor));
+  for (auto& p : points) add(useWorldSpace ? p : object()->TransformPoint(p));
+  if (to) add(to->TransformPoint(toAnchor));
+  if (lo.x > hi.x) {  // nothing to draw
+    center = {};
+    radius = 0;
+    return true;
+  }
+  Vec2 half = (hi - lo) / 2;
+  center = lo + half;
+  radius = std::sqrt(half.x * half.x + half.y * half.y) + width;
+  return true;
+}
 
 void SpriteRenderer::Draw(Painter& painter, const View& v) {
   if (image.empty() || color.a <= 0) return;

@@ -1,6 +1,7 @@
 #pragma once
 // Components that draw in the world: pictures, shapes, lines (ropes) and text. They draw
-// in order of sortingOrder, and in tree order within one sortingOrder.
+// in order of sortingOrder, and in tree order within one sortingOrder. Each tells the world-space
+// circle it draws within, so the render system can leave out what the camera does not see.
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ class Renderer : public Component, public Tintable {
   Color GetColor() const override { return color; }
   void SetColor(Color c) override { color = c; }
   virtual void Draw(Painter& painter, const View& view) = 0;
+  // A circle in world units that holds everything Draw paints; false when it cannot be told
+  // cheaply, and the renderer is then always drawn.
+  virtual bool WorldBounds(Vec2& center, float& radius) const {
+    (void)center;
+    (void)radius;
+    return false;
+  }
 };
 
 class SpriteRenderer : public Renderer {
@@ -27,6 +35,7 @@ class SpriteRenderer : public Renderer {
   Vec2 size{1, 1};  // world units, before the object's scale
   bool flipX = false;
   void Draw(Painter& painter, const View& view) override;
+  bool WorldBounds(Vec2& center, float& radius) const override;
 };
 
 enum class ShapeKind { Box, Circle, Polygon };
@@ -41,6 +50,7 @@ class ShapeRenderer : public Renderer {
   Color outlineColor{0, 0, 0, 1};
   float outlineWidth = 0;  // world units; 0 draws no outline
   void Draw(Painter& painter, const View& view) override;
+  bool WorldBounds(Vec2& center, float& radius) const override;
   // The shape's outline in world units (a circle as a many-sided polygon).
   std::vector<Vec2> WorldOutline() const;
 };
@@ -55,6 +65,7 @@ class LineRenderer : public Renderer {
   Handle<Object> from, to;
   Vec2 fromAnchor, toAnchor;  // points in the frames of from and to
   void Draw(Painter& painter, const View& view) override;
+  bool WorldBounds(Vec2& center, float& radius) const override;
   std::vector<Vec2> WorldPoints() const;  // empty when an end is gone
 };
 

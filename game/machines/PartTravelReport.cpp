@@ -74,6 +74,21 @@ void PartTravelReport::Start() {
   for (MachineController* machine :
        eng::World::Current().FindObjectsOfType<MachineController>(true))
     Watch(*machine);
+  started_ = true;
+  Publish();
+}
+
+void PartTravelReport::OnEnable() {
+  if (started_) Publish();
+}
+
+void PartTravelReport::OnDisable() {
+  eng::Report::EndLive(live_);
+  live_ = 0;
+}
+
+void PartTravelReport::Publish() {
+  if (!live_) live_ = eng::Report::AddLive(key, [this] { return ToJson(); });
 }
 
 void PartTravelReport::Watch(MachineController& machine) {
@@ -104,7 +119,6 @@ void PartTravelReport::LateUpdate() {
     if (!machine || !machine->IsActive()) continue;
     for (Track& t : v.parts) Sample(*machine, t, true);
   }
-  eng::Report::Set(key, ToJson());
 }
 
 void PartTravelReport::Sample(const MachineController& machine, Track& track, bool record) const {

@@ -3,6 +3,9 @@
 // reports as "partTravel" how far each part travelled and whether it kept within its bounds:
 // the sections of a telescoping part their local coordinate, a rope its scale, an arm its hinge
 // angle and a magnet its force. The garage run uses it to show that every part works end to end.
+// The ranges are plain numbers kept each frame; the report's JSON is made only when the report
+// is read (a live fact), and taken as it stands when the component goes.
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -48,11 +51,16 @@ class PartTravelReport : public eng::Component {
 
   void Start() override;
   void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Watch(MachineController& machine);
   // Reads the part's bounds and, when record is set, adds its present value to its range.
   void Sample(const MachineController& machine, Track& track, bool record) const;
   float Tolerance(Kind kind) const;
+  void Publish();
   std::vector<Vehicle> vehicles_;
+  bool started_ = false;
+  uint64_t live_ = 0;  // the report's live fact, 0 while none
 };

@@ -16,6 +16,7 @@ struct Options {
   std::string dataDir;
   std::string contentDir;
   std::string screenshot;
+  std::string remoteSettings;        // a JSON file read in place of the configured remote settings
   std::vector<std::string> command;  // "check PATH...", "profile show" ...
 };
 

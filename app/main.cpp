@@ -35,6 +35,8 @@ Options:
       --data-dir DIR      keep the player's data in DIR instead of the XDG data folder
                           (headless runs without it use an empty folder of their own)
       --content DIR       read the game's content from DIR
+      --remote-settings FILE  take the remote settings (tuning values, version lists)
+                          from the JSON object in FILE
       --verbose           echo console lines to standard error
       --version           print the version and exit
       --help              print this help and exit
@@ -42,7 +44,7 @@ Options:
 
 bool TakesValue(const std::string& a) {
   return a == "--scene" || a == "--frames" || a == "--input" || a == "--seed" ||
-         a == "--screenshot" || a == "--data-dir" || a == "--content";
+         a == "--screenshot" || a == "--data-dir" || a == "--content" || a == "--remote-settings";
 }
 
 }  // namespace
@@ -100,6 +102,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.dataDir = value;
     } else if (a == "--content") {
       o.contentDir = value;
+    } else if (a == "--remote-settings") {
+      o.remoteSettings = value;
     } else if (a.rfind("-", 0) == 0 && a != "-") {  // "-" names standard input or output
       std::fprintf(stderr, "tavrolo: unknown option '%s'\nTry 'tavrolo --help'.\n", a.c_str());
       return 2;
@@ -150,7 +154,8 @@ int main(int argc, char** argv) {
   // The crash reporter takes the version when the services are installed.
   eng::Application::version(TAVROLO_VERSION);
   if (Services::InstallDesktop(
-          o.dataDir, eng::SceneLoader::Get().contentRoot() / "settings" / plat::Settings::kFileName)
+          o.dataDir, eng::SceneLoader::Get().contentRoot() / "settings" / plat::Settings::kFileName,
+          o.remoteSettings)
           .empty())
     std::fprintf(stderr, "tavrolo: no data folder could be found or made; progress is not kept\n");
   // The desktop's leaderboards and achievements appear over the game.

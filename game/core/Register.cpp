@@ -3,6 +3,7 @@
 #include "engine/data/Registry.h"
 #include "game/core/CloudVariables.h"
 #include "game/core/PlayGames.h"
+#include "game/core/RemoteVariables.h"
 
 void RegisterCore() {
   auto& r = eng::Registry::Get();
@@ -17,4 +18,5 @@ void RegisterCore() {
       .op("ShowSpinnerLeaderBoard", &PlayGames::ShowSpinnerLeaderBoard)
       .op("ShowCardLeaderBoard", &PlayGames::ShowCardLeaderBoard)
       .op("ShowAchievement", &PlayGames::ShowAchievement);
+  r.Type<RemoteVariables>("RemoteVariables").field("alertCanvas", &RemoteVariables::alertCanvas);
 }

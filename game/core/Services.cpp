@@ -224,12 +224,17 @@ const plat::Settings* Services::settings() {
 void Services::settings(const plat::Settings* value) { Current().settings = value; }
 
 std::filesystem::path Services::InstallDesktop(const std::filesystem::path& dataDir,
-                                               const std::filesystem::path& settingsFile) {
+                                               const std::filesystem::path& settingsFile,
+                                               const std::filesystem::path& remoteSettingsFile) {
   Shutdown();
   Owned& built = Built();
   built.mainQueue = std::make_unique<plat::MainThreadQueue>();
   mainQueue(built.mainQueue.get());
   built.settings = std::make_unique<plat::Settings>(plat::Settings::Load(settingsFile));
+  if (!remoteSettingsFile.empty()) {
+    built.settings->remoteSettings.url.clear();
+    built.settings->remoteSettings.file = std::filesystem::absolute(remoteSettingsFile).string();
+  }
   const plat::Settings& config = *built.settings;
   settings(&config);
 

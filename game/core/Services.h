@@ -51,8 +51,10 @@ class Services {
   // Returns the data folder in use; empty when none could be found or made, in which case the
   // preference store lives in memory and the services that write files stay uninstalled.
   // A second call replaces everything the first one built.
+  // `remoteSettingsFile`, when given, is read in place of the configured remote-settings source.
   static std::filesystem::path InstallDesktop(const std::filesystem::path& dataDir,
-                                              const std::filesystem::path& settingsFile);
+                                              const std::filesystem::path& settingsFile,
+                                              const std::filesystem::path& remoteSettingsFile = {});
   // Uninstalls every service and frees what InstallDesktop built: the services first, since
   // they post to the queue, the queue last. Call it after the world is gone.
   static void Shutdown();

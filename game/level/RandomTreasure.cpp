@@ -23,7 +23,7 @@ int RandomTreasure::InstantiateAfterFilled() {
   if (threshold != 0) return threshold;
   if (!_remoteVariables) _remoteVariables = RemoteVariables::Instance();
   const RemoteVariables& remote = *_remoteVariables;
-  threshold = eng::Random::Range(remote.GiveChestAfterMin, remote.GiveChestAfterMax);
+  threshold = eng::Random::Range(remote.GiveChestAfterMin(), remote.GiveChestAfterMax());
   eng::Prefs::SetInt(InstantiateAfterFilledKey, threshold);
   return threshold;
 }
@@ -44,8 +44,8 @@ void RandomTreasure::InstantiateTreasure() {
   }
   if (!_remoteVariables) _remoteVariables = RemoteVariables::Instance();
   const RemoteVariables& remote = *_remoteVariables;
-  ChestReward = eng::Random::Range(remote.GiveChestRewardMin, remote.GiveChestRewardMax);
-  int box = BoxIndexFor(ChestReward, remote.GiveChestRewardMin, remote.GiveChestRewardMax,
+  ChestReward = eng::Random::Range(remote.GiveChestRewardMin(), remote.GiveChestRewardMax());
+  int box = BoxIndexFor(ChestReward, remote.GiveChestRewardMin(), remote.GiveChestRewardMax(),
                         int(treasureBoxes.size()));
   treasureBoxes[size_t(box)].Instantiate(object());
 }

@@ -28,6 +28,10 @@ std::optional<RemoteValues> RemoteValues::FromJson(std::string_view text) {
   return values;
 }
 
+bool RemoteSettings::HasKey(const std::string& key) const {
+  return values_.strings.count(key) > 0 || values_.ints.count(key) > 0;
+}
+
 std::string RemoteSettings::GetString(const std::string& key) const {
   auto found = values_.strings.find(key);
   return found != values_.strings.end() ? found->second : std::string();

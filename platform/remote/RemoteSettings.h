@@ -43,6 +43,8 @@ class RemoteSettings {
   // Raised once per fetch, on the main thread, after the values have been taken.
   CompletedEvent& Completed() { return completed_; }
 
+  // Whether the last values hold `key` as a text or a whole number.
+  bool HasKey(const std::string& key) const;
   // Empty when absent or not a text.
   std::string GetString(const std::string& key) const;
   // 0 when absent or not a whole number.

@@ -89,21 +89,21 @@ TEST_F(Treasure, TheSpawnedChestHoldsARewardInRangeAndMatchesItsBand) {
 
 TEST_F(Treasure, WithNoThresholdStoredOneIsRolledFromTheRemoteValuesAndKept) {
   RemoteVariables* remote = RemoteVariables::Instance();
-  remote->GiveChestAfterMin = 5;
-  remote->GiveChestAfterMax = 6;
+  remote->GiveChestAfterMin(5);
+  remote->GiveChestAfterMax(6);
   LoadWith(0, 0);
   EXPECT_EQ(eng::Prefs::GetInt(RandomTreasure::InstantiateAfterFilledKey), 5);
   EXPECT_EQ(Chest(), nullptr);
   // Later rolls keep the stored value, whatever remote settings say now.
-  remote->GiveChestAfterMin = 2;
-  remote->GiveChestAfterMax = 3;
+  remote->GiveChestAfterMin(2);
+  remote->GiveChestAfterMax(3);
   EXPECT_EQ(RandomTreasure::Instance->InstantiateAfterFilled(), 5);
 }
 
 TEST_F(Treasure, TheRewardIsRolledFromTheRemoteRangeAndItsMinimumShowsTheFirstChest) {
   RemoteVariables* remote = RemoteVariables::Instance();
-  remote->GiveChestRewardMin = 93;
-  remote->GiveChestRewardMax = 94;
+  remote->GiveChestRewardMin(93);
+  remote->GiveChestRewardMax(94);
   LoadWith(4, 2);
   EXPECT_EQ(RandomTreasure::ChestReward, 93);
   ASSERT_NE(Chest(), nullptr);

@@ -38,12 +38,9 @@ void CoinsIncrementer::OpenChest(const CoinType& type, eng::Object* chest) {
   // The credit saves the profile, the two resets with it.
   coins->IncrementCoins(reward);
   PlaySound(type);
-  if (AlertManager* alerts = AlertManager::Instance) {
-    alerts->msgAlert.heading = "WOW";
-    alerts->msgAlert.description =
-        "You found a big TREASURE BOX! Awesome, You Got " + std::to_string(reward) + " Coins.";
-    alerts->ShowMsgAlert();
-  }
+  if (AlertManager* alerts = AlertManager::Instance)
+    alerts->ShowMessage("WOW", "You found a big TREASURE BOX! Awesome, You Got " +
+                                   std::to_string(reward) + " Coins.");
   eng::World::Current().Destroy(chest);
 }
 

@@ -9,7 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/data/AssetRef.h"
 #include "engine/ui/Label.h"
-#include "game/level/TemplateRef.h"
+#include "game/core/TemplateRef.h"
 
 class CloudVariables;
 

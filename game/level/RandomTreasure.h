@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/level/TemplateRef.h"
+#include "game/core/TemplateRef.h"
 
 class CloudVariables;
 class RemoteVariables;

@@ -14,9 +14,14 @@
 #include "game/level/SnackbarMessageController.h"
 #include "game/level/SnackbarMessages.h"
 #include "game/machines/MachineController.h"
+#include "game/ui/UiLinks.h"
 
 void RegisterLevel() {
   auto& r = eng::Registry::Get();
+  // The alert window's skip button pays through the level's exit.
+  UiLinks::skipLevel = [](int coins) {
+    if (ExitScript* exit = ExitScript::Instance) exit->SkipLevel(coins);
+  };
   r.Type<SnackbarMessages>("SnackbarMessages");
   using Zone = SnackbarMessageController;
   r.Enum<Zone::Tag>("Tag", Zone::TagNames());

@@ -15,7 +15,8 @@ void MainMenu::Awake() {
 void MainMenu::OnDestroy() { CloudVariables::CoinsChanged.Remove(_coinsChanged); }
 
 void MainMenu::Start() {
-  if (auto* label = coinsText.get()) label->SetText(std::to_string(CloudVariables::Instance()->Coins()));
+  if (auto* label = coinsText.get())
+    label->SetText(std::to_string(CloudVariables::Instance()->Coins()));
 }
 
 void MainMenu::CloseLowCoinsAlert() {

@@ -72,7 +72,7 @@ TEST_P(Purchases, PayOnlyWhatTheProfileHoldsAndLeaveSavingToTheCaller) {
   EXPECT_EQ(coins->DecrementCoinsFromAccount(p.price), p.paid);
   EXPECT_EQ(Profile().Coins(), p.left);
   EXPECT_EQ(Text("Canvas/PlayPanel/Counter"), std::to_string(p.left));
-  EXPECT_EQ(LowCoinsAlert::Instance()->TimesShown(), p.lowCoinsAlerts);
+  EXPECT_EQ(LowCoinsAlert::TimesShown(), p.lowCoinsAlerts);
   EXPECT_EQ(coins->CoinsEarned(), 0);
   EXPECT_EQ(Stored()["Coins"], p.balance);
 }

@@ -25,9 +25,10 @@ TEST_P(LevelEnd, HoldingAnInputAfterTheSkipMovesNothingAndCreditsNothing) {
   eng::Random::Seed(1);
   ASSERT_TRUE(host.LoadBuildIndex(1)) << host.errors()[0];
   ASSERT_EQ(host.world().activeScene().name, "S1L1");
-  std::string text = std::string(R"({"events": [{"frame": 30, "press": "SkipButton"},)") +
-                     R"({"frame": 31, )" + p.hold + "}, " + R"({"frame": 181, )" + p.release +
-                     "}]}";
+  // The skip button opens the skip alert, whose button pays: the skip happens at frame 30.
+  std::string text = std::string(R"({"events": [{"frame": 29, "press": "SkipButton"},)") +
+                     R"({"frame": 30, "press": "AlertSkipButton"},)" + R"({"frame": 31, )" +
+                     p.hold + "}, " + R"({"frame": 181, )" + p.release + "}]}";
   eng::InputScript script;
   std::string error;
   ASSERT_TRUE(script.Parse(text, host.frameTime, error)) << error;

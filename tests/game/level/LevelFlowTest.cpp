@@ -228,7 +228,7 @@ TEST_F(LevelFlow, ASkipWithTooFewCoinsOnlyAlertsAndReports) {
   EXPECT_FALSE(Active("Canvas/EndPanel"));
   EXPECT_TRUE(Active("Canvas/PlayPanel"));
   EXPECT_EQ(Profile().LevelsUnlockedS1(), 1);
-  EXPECT_EQ(LowCoinsAlert::Instance()->TimesShown(), 1);
+  EXPECT_EQ(LowCoinsAlert::TimesShown(), 1);
   EXPECT_EQ(Events<DesignEvent>(), (std::vector<DesignEvent>{{"LowCoins:LevelSkip", {}}}));
   EXPECT_TRUE(Events<ResourceEvent>().empty());
 }

@@ -69,7 +69,7 @@ class LevelTest : public ::testing::Test {
     LevelLinks::Clear();
     LevelLinks::loadInterstitial = [this] { ++interstitialsLoaded; };
     LevelLinks::showInterstitial = [this] { ++interstitialsShown; };
-    LowCoinsAlert::Instance()->ResetCount();
+    LowCoinsAlert::ResetCount();
     RandomTreasure::ChestReward = 0;
     GlobalGameManager::ShouldOpenLevels = false;
     eng::Audio::SetHeadless(true);

@@ -54,17 +54,27 @@ INSTANTIATE_TEST_SUITE_P(Levels, Solutions,
                                            Solution{2, "S1L2", 2, 50, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The skip button of each shipped level charges that level's price.
-TEST_P(Solutions, TheSkipButtonChargesTheLevelsPrice) {
+// The skip button of each shipped level shows that level's price from the game's table, and the
+// skip alert charges exactly it.
+TEST_P(Solutions, TheSkipButtonShowsAndChargesTheLevelsPrice) {
   const Solution& s = GetParam();
   ASSERT_TRUE(host.LoadBuildIndex(s.buildIndex)) << host.errors()[0];
+  host.Step(2);
+  int price = *GlobalGameManager::SkipPrice(s.buildIndex);
+  std::string caption = "Skip Level\n" + std::to_string(price) + " Coins";
+  ASSERT_TRUE(Active("LevelMenu/Canvas/PlayPanel/SkipButton"));
+  EXPECT_EQ(Text("LevelMenu/Canvas/PlayPanel/SkipButton/Text"), caption);
+  Profile().Coins(1000);
+  Find("LevelMenu/Canvas/PlayPanel/SkipButton")->GetComponent<eng::Button>()->Click();
   host.Step(1);
-  eng::Object* skip = Find("LevelMenu/Canvas/PlayPanel/SkipButton");
-  ASSERT_NE(skip, nullptr);
-  auto& entries = skip->GetComponent<eng::Button>()->onClick.entries;
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].op->name, "SkipLevel");
-  EXPECT_EQ(std::get<int>(entries[0].argument), *GlobalGameManager::SkipPrice(s.buildIndex));
+  EXPECT_EQ(Profile().Coins(), 1000);  // nothing charged before the price is confirmed
+  const std::string skip = "LevelMenu/AlertWindow/AlertArt/Box/AlertSkipButton";
+  ASSERT_TRUE(Active(skip));
+  EXPECT_EQ(Text(skip + "/Text"), caption);
+  Find(skip)->GetComponent<eng::Button>()->Click();
+  host.Step(1);
+  EXPECT_EQ(Profile().Coins(), 1000 - price);
+  EXPECT_TRUE(Active("LevelMenu/Canvas/EndPanel"));
 }
 
 }  // namespace

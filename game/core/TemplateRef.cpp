@@ -1,4 +1,4 @@
-#include "game/level/TemplateRef.h"
+#include "game/core/TemplateRef.h"
 
 #include <filesystem>
 

@@ -471,7 +471,10 @@ Object* SceneLoader::Instantiate(const std::string& templateName, Object* parent
 std::vector<std::string> SceneLoader::Check(const std::filesystem::path& file) {
   std::vector<std::unique_ptr<Object>> roots;
   std::vector<std::string> errors;
-  BuildFile(file, roots, errors);
+  if (!BuildFile(file, roots, errors)) return errors;
+  std::vector<std::string> problems;
+  for (auto& check : wholeFileChecks_) check(roots, problems);
+  for (auto& p : problems) errors.push_back(RelativeName(file) + ": " + p);
   return errors;
 }
 

@@ -7,16 +7,17 @@
 //                 "dontDestroyOnLoad", "components": [{"type": "T", "enabled": b, field: value}],
 //                 "children": [OBJECT...]}
 //             or {"template": "vehicles/truck", "id", "name", ..., "children": [...],
-//                 "overrides": [{"path": "Child/Path", "active": b, "component": "T", "fields": {...}}]}
+//                 "overrides": [{"path": "Child/Path", "active": b, "component": "T", "fields":
+//                 {...}}]}
 // References: "#id" (an object of the same file or template copy), "#id/Child/Path",
 // "/Root/Child" (a path from the file's top level) and "." (the object itself).
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
 #include "engine/data/LoadContext.h"
@@ -44,6 +45,11 @@ class SceneLoader {
 
   // Every problem of one file (scene or template), without touching the world.
   std::vector<std::string> Check(const std::filesystem::path& file);
+  // Checks that need the whole built file (one component's field against another's), run by
+  // Check on a file that built; each adds its problems, prefixed with the file's name.
+  using WholeFileCheck = std::function<void(const std::vector<std::unique_ptr<Object>>& roots,
+                                            std::vector<std::string>& problems)>;
+  void AddWholeFileCheck(WholeFileCheck check) { wholeFileChecks_.push_back(std::move(check)); }
 
   // For World::SetSceneBuilder: scene files are read from the content folder.
   SceneBuilder Builder();
@@ -57,7 +63,8 @@ class SceneLoader {
   bool BuildJson(const nlohmann::json& doc, LoadContext& ctx,
                  std::vector<std::unique_ptr<Object>>& roots);
   std::unique_ptr<Object> BuildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent);
-  std::unique_ptr<Object> BuildFromTemplate(const nlohmann::json& j, LoadContext& ctx, Object* parent);
+  std::unique_ptr<Object> BuildFromTemplate(const nlohmann::json& j, LoadContext& ctx,
+                                            Object* parent);
   void ApplyObjectKeys(const nlohmann::json& j, Object& o, LoadContext& ctx, bool allowStructure);
   void BuildComponent(const nlohmann::json& j, Object& o, LoadContext& ctx);
   void ApplyFields(const nlohmann::json& fields, Component& c, LoadContext& ctx);
@@ -66,6 +73,7 @@ class SceneLoader {
 
   std::filesystem::path root_;
   std::map<std::string, nlohmann::json> templates_;
+  std::vector<WholeFileCheck> wholeFileChecks_;
 };
 
 // JSON text parse with a message that gives line and column.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/data/Registry.h"
+#include "engine/data/SceneLoader.h"
 #include "game/level/CoinsIncrementer.h"
 #include "game/level/CoinsManager.h"
 #include "game/level/CutSceneManager.h"
@@ -13,6 +14,7 @@
 #include "game/level/RandomTreasure.h"
 #include "game/level/SnackbarMessageController.h"
 #include "game/level/SnackbarMessages.h"
+#include "game/machines/CarInputManager.h"
 #include "game/machines/MachineController.h"
 #include "game/ui/UiLinks.h"
 
@@ -22,7 +24,68 @@ void RegisterLevel() {
   UiLinks::skipLevel = [](int coins) {
     if (ExitScript* exit = ExitScript::Instance) exit->SkipLevel(coins);
   };
-  r.Type<SnackbarMessages>("SnackbarMessages");
+  r.Record<Message>("Message")
+      .field("msg", &Message::msg)
+      .field("multipleShow", &Message::multipleShow);
+  r.Enum<SnackbarMessages::NextTaskStates>("NextTaskStates", {"None", "Index", "Any"});
+  r.Record<Task>("Task")
+      .field("isAnyTaskReqBeforeIt", &Task::isAnyTaskReqBeforeIt)
+      .field("requiredTaskIndex", &Task::requiredTaskIndex)
+      .field("onCompetition", &Task::onCompetition)
+      .field("afterCompletionIndex", &Task::afterCompletionIndex)
+      .field("isRequiredVehicle", &Task::isRequiredVehicle)
+      .field("requiredVehicleIndex", &Task::requiredVehicleIndex)
+      .field("showLastMsgOnCompleted", &Task::showLastMsgOnCompleted)
+      .field("messages", &Task::messages);
+  r.Type<SnackbarMessages>("SnackbarMessages")
+      .field("textMeshPro", &SnackbarMessages::textMeshPro)
+      .field("snackbarPanel", &SnackbarMessages::snackbarPanel)
+      .field("pimFace", &SnackbarMessages::pimFace)
+      .field("pimDream", &SnackbarMessages::pimDream)
+      .field("guidelineMessages", &SnackbarMessages::guidelineMessages)
+      .field("tasks", &SnackbarMessages::tasks,
+             std::function<std::string(const std::vector<Task>&)>([](const std::vector<Task>& t) {
+               std::string all;
+               for (auto& p : SnackbarMessages::ScriptProblems(t, -1))
+                 all += (all.empty() ? "" : "; ") + p;
+               return all;
+             }))
+      .op("Show", &SnackbarMessages::Show)
+      .op("Hide", &SnackbarMessages::Hide)
+      .op("PetrolLow", &SnackbarMessages::PetrolLow)
+      .op("PetrolFill", &SnackbarMessages::PetrolFill)
+      .op("RecoverMessage", &SnackbarMessages::RecoverMessage)
+      .op("GAViewSnackBarMessage", &SnackbarMessages::GAViewSnackBarMessage);
+  r.Type<LevelStepEvents>("LevelStepEvents")
+      .op("StepOneCompleted", &LevelStepEvents::StepOneCompleted)
+      .op("StepTwoCompleted", &LevelStepEvents::StepTwoCompleted)
+      .op("StepThreeCompleted", &LevelStepEvents::StepThreeCompleted)
+      .op("StepFourCompleted", &LevelStepEvents::StepFourCompleted)
+      .op("StepFiveCompleted", &LevelStepEvents::StepFiveCompleted);
+  // The guide's vehicle indices against the level's vehicle list, which only the whole file has.
+  eng::SceneLoader::Get().AddWholeFileCheck(
+      [](const std::vector<std::unique_ptr<eng::Object>>& roots, std::vector<std::string>& out) {
+        std::vector<SnackbarMessages*> guides;
+        std::vector<CarInputManager*> managers;
+        for (auto& root : roots) {
+          root->GetComponentsInChildren(guides, true);
+          root->GetComponentsInChildren(managers, true);
+        }
+        for (SnackbarMessages* guide : guides) {
+          int vehicles = managers.empty() ? 0 : int(managers.front()->cars.size());
+          for (auto& p : SnackbarMessages::ScriptProblems(guide->tasks, vehicles))
+            if (p.find("requiredVehicleIndex") != std::string::npos) out.push_back("guide " + p);
+          for (size_t i = 0; i < guide->tasks.size(); ++i) {
+            const Task& t = guide->tasks[i];
+            if (!t.isRequiredVehicle || managers.empty()) continue;
+            auto& cars = managers.front()->cars;
+            if (t.requiredVehicleIndex >= 0 && t.requiredVehicleIndex < int(cars.size()) &&
+                !cars[t.requiredVehicleIndex].carObject)
+              out.push_back("guide task " + std::to_string(i) + ": vehicle " +
+                            std::to_string(t.requiredVehicleIndex) + " of the list is missing");
+          }
+        }
+      });
   using Zone = SnackbarMessageController;
   r.Enum<Zone::Tag>("Tag", Zone::TagNames());
   r.Enum<Zone::TriggerEvent>("TriggerEvent", {"TriggerEnter", "TriggerExit", "InvokeByUi"});

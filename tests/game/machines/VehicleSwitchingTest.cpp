@@ -23,25 +23,38 @@ std::string Level(int cars, bool withSticks = true) {
     std::string n = names[i];
     objects += R"({"id": "car)" + n + R"(", "name": "Car)" + n + R"(", "components": [
         {"type": "MachineController", "vehicleName": "Truck", "engineSound": "sounds/engine-small.wav",
-         "virtualCamera": "#cam)" + n + R"(", )" +
-               (withSticks ? R"("vehicleJoystick": "#stick)" + n + R"(", )" : "") +
+         "virtualCamera": "#cam)" +
+               n + R"(", )" + (withSticks ? R"("vehicleJoystick": "#stick)" + n + R"(", )" : "") +
                R"("movingPartSound": "sounds/part-hydraulic.wav",
-         "movingParts": [{"movementJoystick": "#part)" + n + R"("}],
-         "onActive": [{"target": "#log", "operation": "Say", "argument": "active )" + n + R"("}]}],
-       "children": [{"id": "cam)" + n + R"(", "name": "Cam", "active": false,
+         "movingParts": [{"movementJoystick": "#part)" +
+               n + R"("}],
+         "onActive": [{"target": "#log", "operation": "Say", "argument": "active )" +
+               n + R"("}]}],
+       "children": [{"id": "cam)" +
+               n + R"(", "name": "Cam", "active": false,
                      "components": [{"type": "VirtualCamera"}]}]},
-      {"id": "stick)" + n + R"(", "name": "Stick)" + n + R"(", "components": [{"type": "UIRect"}, {"type": "Joystick"}]},
-      {"id": "part)" + n + R"(", "name": "Part)" + n + R"(", "components": [{"type": "UIRect"}, {"type": "Joystick"}]},
-      {"id": "hide)" + n + R"(", "name": "Hide)" + n + R"("},
-      {"id": "show)" + n + R"(", "name": "Show)" + n + R"(", "active": false},)";
-    list += std::string(i ? "," : "") + R"({"carObject": "#car)" + n + R"(", "objectsToHide": ["#hide)" + n +
-            R"("], "objectsToShow": ["#show)" + n + R"("]})";
+      {"id": "stick)" +
+               n + R"(", "name": "Stick)" + n +
+               R"(", "components": [{"type": "UIRect"}, {"type": "Joystick"}]},
+      {"id": "part)" +
+               n + R"(", "name": "Part)" + n +
+               R"(", "components": [{"type": "UIRect"}, {"type": "Joystick"}]},
+      {"id": "hide)" +
+               n + R"(", "name": "Hide)" + n + R"("},
+      {"id": "show)" +
+               n + R"(", "name": "Show)" + n + R"(", "active": false},)";
+    list += std::string(i ? "," : "") + R"({"carObject": "#car)" + n +
+            R"(", "objectsToHide": ["#hide)" + n + R"("], "objectsToShow": ["#show)" + n + R"("]})";
   }
   return R"({"objects": [)" + objects + R"(
     {"id": "log", "name": "Log", "components": [{"type": "ConsoleMessage", "delay": 1000}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}]},
-    {"name": "Guide", "components": [{"type": "SnackbarMessages"}]},
-    {"name": "Cars", "components": [{"type": "CarInputManager", "cars": [)" + list + "]}]}]}";
+    {"id": "guideText", "name": "GuideText", "components": [{"type": "UIRect"}, {"type": "Label"}]},
+    {"name": "Guide", "components": [{"type": "SnackbarMessages", "textMeshPro": "#guideText",
+      "tasks": [{"isRequiredVehicle": true, "requiredVehicleIndex": 1,
+                 "messages": [{"msg": "lift it", "multipleShow": true}, {"msg": "done"}]}]}]},
+    {"name": "Cars", "components": [{"type": "CarInputManager", "cars": [)" +
+         list + "]}]}]}";
 }
 
 struct Level3 : ::testing::Test {
@@ -95,7 +108,8 @@ TEST_F(Level3, SwitchingWrapsAroundBothWays) {
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 2, 1, 0}));
   EXPECT_EQ(changed, 6);
-  EXPECT_EQ(SnackbarMessages::Instance->lastMachineIndex, 0);
+  // The guide heard the last switch: back on A, while its task needs B.
+  EXPECT_EQ(SnackbarMessages::Instance->Text(), "You need Truck To complete current task.");
   EXPECT_TRUE(Car("A")->IsActive());
   EXPECT_FALSE(Car("B")->IsActive());
   EXPECT_FALSE(Car("C")->IsActive());

@@ -178,6 +178,26 @@ void UiSystem::Up(int id, Vec2 p) {
   layoutStale_ = true;
 }
 
+void UiSystem::IgnorePress(uint64_t press) {
+  released_.insert(press);
+  std::erase_if(freePresses_, [&](const FreePress& f) {
+    for (const Touch& t : Input::Touches())
+      if (t.id == f.id && t.press == press) return true;
+    return false;
+  });
+  for (auto& [id, ptr] : pointers_) {
+    if (ptr.press != press) continue;
+    Selectable* s = ptr.target.get();
+    ptr = Pointer{{}, ptr.last, -1, ptr.press};
+    if (s && s->isActiveAndEnabled() && s->pointerDown()) {
+      PointerEvent e = EventFor(s, id, ptr.last);
+      e.inside = false;  // released off the control: no click
+      s->OnPointerUp(e);
+    }
+    layoutStale_ = true;
+  }
+}
+
 void UiSystem::SetFocus(TextField* field) {
   TextField* old = focus();
   if (old && old != field) old->EndEdit();

@@ -49,6 +49,10 @@ class UiSystem : public System {
   };
   const std::vector<FreePress>& FreePresses() const { return freePresses_; }
 
+  // A touch another layer took (an overlay drawn over the interface): no control sees it from
+  // now to its end, and one it already landed on lets go without a click.
+  void IgnorePress(uint64_t press);
+
   void SetFocus(TextField* field);
   TextField* focus() const;
 

@@ -1,6 +1,7 @@
 #include "game/core/PlayGames.h"
 
 #include <ctime>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
@@ -134,6 +135,14 @@ void PlayGames::SaveGameHelper(const plat::SavedGameHandle& game, const std::str
 void PlayGames::RaiseLoadingCompleted() {
   onLoadingCompleted.Invoke();
   if (OnLoadingCompleted.HasSubscribers()) OnLoadingCompleted.Invoke();
+  // The screen asked for before this sign-in: opened now that the cloud copy is in, or
+  // forgotten when the player did not sign in.
+  if (auto show = std::exchange(_screenAfterSignIn, nullptr)) {
+    if (IsSignedIn())
+      show();
+    else
+      eng::Console::Log("not signed in; the services' screen was not opened");
+  }
 }
 
 void PlayGames::SaveGameStatus() {
@@ -207,32 +216,26 @@ void PlayGames::LoadLocalData() {
   // Machines keep their in-memory records.
 }
 
+void PlayGames::ShowWhenSignedIn(std::function<void()> show) {
+  if (IsSignedIn()) return show();
+  _screenAfterSignIn = std::move(show);
+  InitializeAndLoad();
+}
+
 void PlayGames::ShowLeaderBoard() {
-  if (IsSignedIn())
-    _services->ShowAllLeaderboards();
-  else
-    InitializeAndLoad();
+  ShowWhenSignedIn([] { _services->ShowAllLeaderboards(); });
 }
 
 void PlayGames::ShowSpinnerLeaderBoard() {
-  if (IsSignedIn())
-    _services->ShowLeaderboard(_leaderboards.spinner);
-  else
-    InitializeAndLoad();
+  ShowWhenSignedIn([] { _services->ShowLeaderboard(_leaderboards.spinner); });
 }
 
 void PlayGames::ShowCardLeaderBoard() {
-  if (IsSignedIn())
-    _services->ShowLeaderboard(_leaderboards.card);
-  else
-    InitializeAndLoad();
+  ShowWhenSignedIn([] { _services->ShowLeaderboard(_leaderboards.card); });
 }
 
 void PlayGames::ShowAchievement() {
-  if (IsSignedIn())
-    _services->ShowAchievements();
-  else
-    InitializeAndLoad();
+  ShowWhenSignedIn([] { _services->ShowAchievements(); });
 }
 
 std::string PlayGames::GameDataToString() { return SaveText::Write(Profile()); }

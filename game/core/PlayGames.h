@@ -64,6 +64,8 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   // Applies the local copy, or sets up a new profile when there is none (or it is unreadable).
   static void LoadLocalData();
 
+  // Signed in: the screen opens. Signed out: the sign-in starts and the screen opens once the
+  // player is signed in and the cloud copy loaded (a refused sign-in opens nothing).
   void ShowLeaderBoard();
   void ShowSpinnerLeaderBoard();
   void ShowCardLeaderBoard();
@@ -86,6 +88,8 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   void PostScoreToSpinnerLeaderBoard();
   void PostScoreToCardLeaderBoard();
   void RaiseLoadingCompleted();
+  // Shows a screen now when signed in, else after the sign-in it starts.
+  void ShowWhenSignedIn(std::function<void()> show);
 
   static bool IsSignedIn();
   static void Report(const std::string& leaderboardId, int score);
@@ -98,4 +102,6 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   static inline plat::Settings::Leaderboards _leaderboards;
   static inline LocalCompanion _companion;
   static inline bool _lastLocalSaveStored = true;
+  // The screen the player asked for while signed out, opened when that sign-in has finished.
+  std::function<void()> _screenAfterSignIn;
 };

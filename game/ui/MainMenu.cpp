@@ -5,6 +5,7 @@
 #include "engine/data/Registry.h"
 #include "game/core/CloudVariables.h"
 #include "game/core/GlobalGameManager.h"
+#include "game/core/PlayGames.h"
 
 void MainMenu::Awake() {
   _coinsChanged = CloudVariables::CoinsChanged.Add([this](int coins) {
@@ -27,6 +28,10 @@ void MainMenu::CloseFreeCoinsAlert() {
   if (auto* o = freeCoinsAlert.get()) o->SetActive(false);
 }
 
+void MainMenu::LoadLeaderBoard() { PlayGames::Instance()->ShowLeaderBoard(); }
+
+void MainMenu::LoadAchievements() { PlayGames::Instance()->ShowAchievement(); }
+
 void MainMenu::Register() {
   eng::Registry::Get()
       .Type<MainMenu>("MainMenu")
@@ -35,7 +40,9 @@ void MainMenu::Register() {
       .field("lowCoinsAlert", &MainMenu::lowCoinsAlert)
       .field("freeCoinsAlert", &MainMenu::freeCoinsAlert)
       .op("CloseLowCoinsAlert", &MainMenu::CloseLowCoinsAlert)
-      .op("CloseFreeCoinsAlert", &MainMenu::CloseFreeCoinsAlert);
+      .op("CloseFreeCoinsAlert", &MainMenu::CloseFreeCoinsAlert)
+      .op("LoadLeaderBoard", &MainMenu::LoadLeaderBoard)
+      .op("LoadAchievements", &MainMenu::LoadAchievements);
 
   static bool hooked = false;
   if (hooked) return;

@@ -25,6 +25,10 @@ class MainMenu : public eng::Component {
   // For the offers' close buttons.
   void CloseLowCoinsAlert();
   void CloseFreeCoinsAlert();
+  // The services' screens, through the save/sync singleton: the home scene's own copy of it is
+  // gone once the player comes back from another scene.
+  void LoadLeaderBoard();
+  void LoadAchievements();
 
   // Ties the menu to the global manager's offers.
   static void Register();

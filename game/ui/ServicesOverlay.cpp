@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/Services.h"
 #include "platform/core/Settings.h"
 
@@ -31,14 +32,18 @@ std::string BoardName(const std::string& id) {
   return id;
 }
 
-// While open, the overlay swallows the frame's taps and the back key closes it.
+// While open, the overlay takes every touch, so the tap that closes it never reaches the
+// control beneath; the back key closes it too.
 class OverlayInput : public eng::System {
  public:
   void BeforeUpdate() override {
     if (!S().open) return;
     bool tapped = false;
-    for (const auto& t : eng::Input::Touches())
+    eng::UiSystem* ui = eng::UiSystem::Current();
+    for (const auto& t : eng::Input::Touches()) {
       tapped = tapped || t.phase == eng::Touch::Phase::Began;
+      if (ui) ui->IgnorePress(t.press);
+    }
     if (tapped || eng::Input::BackPressed()) ServicesOverlay::Close();
   }
 };

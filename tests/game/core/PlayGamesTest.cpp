@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -274,7 +275,7 @@ const std::vector<ShowCase> kShowCases = {
     {"ShowAchievement", &PlayGames::ShowAchievement, plat::GameServicesScreen::Achievements, ""},
 };
 
-TEST_F(PlayGamesTest, ShowButtonsSignedOutSignInAndLoadFirst) {
+TEST_F(PlayGamesTest, ShowButtonsSignedOutSignInLoadAndThenOpenTheScreen) {
   const std::string cloud = Text(120, 0);
   for (const ShowCase& c : kShowCases) {
     SCOPED_TRACE(c.name);
@@ -288,19 +289,41 @@ TEST_F(PlayGamesTest, ShowButtonsSignedOutSignInAndLoadFirst) {
     ASSERT_EQ(completed, 1);
 
     (PlayGames::Instance()->*c.show)();
-    EXPECT_TRUE(fresh.Screens().empty()) << "the screen waits for the next press";
     EXPECT_EQ(completed, 2) << "a sign-in from a button is a new loading attempt";
     EXPECT_EQ(CloudVariables::Instance()->Coins(), 120);
     EXPECT_EQ(Stored(), cloud);
-
-    (PlayGames::Instance()->*c.show)();
-    ASSERT_EQ(fresh.Screens().size(), 1u);
+    ASSERT_EQ(fresh.Screens().size(), 1u) << "the first press opens the screen once signed in";
     EXPECT_EQ(fresh.Screens()[0].screen, c.screen);
     EXPECT_EQ(fresh.Screens()[0].leaderboardId, c.leaderboardId);
+    // The cloud copy was read before the screen opened.
+    auto calls = fresh.Calls();
+    auto read = std::find_if(calls.begin(), calls.end(),
+                             [](const std::string& call) { return call.rfind("Read", 0) == 0; });
+    auto shown = std::find_if(calls.begin(), calls.end(),
+                              [](const std::string& call) { return call.rfind("Show", 0) == 0; });
+    EXPECT_LT(read, shown);
+
+    (PlayGames::Instance()->*c.show)();
+    EXPECT_EQ(fresh.Screens().size(), 2u);
     EXPECT_EQ(completed, 2);
     PlayGames::SetServices(nullptr);
     eng::Prefs::DeleteKey(kName);
   }
+}
+
+TEST_F(PlayGamesTest, ARefusedSignInOpensNoScreenNowOrLater) {
+  plat::FakeGameServices refusing;
+  refusing.SetSignInResult(false);
+  PlayGames::SetServices(&refusing);
+  eng::Host h;
+  ASSERT_TRUE(h.LoadText(Scene())) << h.errors()[0];
+  h.Step(1);
+  PlayGames::Instance()->ShowLeaderBoard();
+  EXPECT_TRUE(refusing.Screens().empty());
+  refusing.SetSignInResult(true);
+  PlayGames::Instance()->InitializeAndLoad();  // a later sign-in of its own
+  EXPECT_TRUE(refusing.Screens().empty());
+  PlayGames::SetServices(nullptr);
 }
 
 TEST_F(PlayGamesTest, AnUnreadableLocalCopyIsKeptAsideNotOverwritten) {

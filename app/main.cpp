@@ -11,9 +11,12 @@
 #include "engine/render/Application.h"
 #include "game/Modules.h"
 #include "game/core/Services.h"
+#include "game/economy/StoreOverlay.h"
 #include "game/ui/ServicesOverlay.h"
+#include "platform/ads/DesktopAdvertising.h"
 #include "platform/core/Settings.h"
 #include "platform/gameservices/DesktopGameServices.h"
+#include "platform/store/DesktopStore.h"
 
 namespace tavrolo {
 namespace {
@@ -161,6 +164,12 @@ int main(int argc, char** argv) {
   // The desktop's leaderboards and achievements appear over the game.
   if (auto* desktop = dynamic_cast<plat::DesktopGameServices*>(Services::gameServices()))
     desktop->SetOverlay(ServicesOverlay::Show);
+  // A player in the window answers the store's Buy/Cancel prompt and closes adverts; a run
+  // without a window takes the configured answer and watches adverts to their end.
+  if (auto* store = dynamic_cast<plat::DesktopStore*>(Services::store()); store && !o.headless)
+    store->SetPrompt(StoreOverlay::Show);
+  if (auto* ads = dynamic_cast<plat::DesktopAdvertising*>(Services::advertising()))
+    ads->SetWatchesByItself(o.headless);
   int result = o.headless ? RunHeadless(o) : RunWindow(o);
   Services::Shutdown();  // after the world is gone
   if (!scratch.empty()) {

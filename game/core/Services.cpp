@@ -41,11 +41,42 @@ class NullAnalytics : public plat::Analytics {
   bool said_ = false;
 };
 
+// Adverts that never load.
+class NullBanner : public plat::BannerView {
+ public:
+  void LoadAd() override {}
+  bool IsLoaded() const override { return false; }
+  void Show() override {}
+  void Hide() override {}
+};
+class NullInterstitial : public plat::InterstitialAd {
+ public:
+  void LoadAd() override {}
+  bool IsLoaded() const override { return false; }
+  void Show() override {}
+};
+class NullRewarded : public plat::RewardedAd {
+ public:
+  void LoadAd() override {}
+  bool IsLoaded() const override { return false; }
+  void Show() override {}
+};
+
 // Never reports ready: without an SDK there are no adverts to load.
 class NullAdvertising : public plat::Advertising {
  public:
   void Initialize(InitializedCallback) override {
     SayOnce(said_, "advertising: no service installed; adverts stay off");
+  }
+  std::shared_ptr<plat::BannerView> CreateBanner(const std::string&, plat::AdSize,
+                                                 plat::AdPosition) override {
+    return std::make_shared<NullBanner>();
+  }
+  std::shared_ptr<plat::InterstitialAd> CreateInterstitial(const std::string&) override {
+    return std::make_shared<NullInterstitial>();
+  }
+  std::shared_ptr<plat::RewardedAd> CreateRewarded(const std::string&) override {
+    return std::make_shared<NullRewarded>();
   }
 
  private:
@@ -265,7 +296,7 @@ std::filesystem::path Services::InstallDesktop(const std::filesystem::path& data
   PlayGames::SetLeaderboards(config.leaderboards);
 
   built.advertising = std::make_unique<plat::DesktopAdvertising>(
-      *built.mainQueue, std::chrono::milliseconds(config.ads.desktopInitDelayMs));
+      *built.mainQueue, plat::DesktopAdsOptions::From(config));
   advertising(built.advertising.get());
   built.remoteSettings = std::make_unique<plat::DesktopRemoteSettings>(
       *built.mainQueue,

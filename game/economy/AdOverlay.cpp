@@ -1,0 +1,125 @@
+#include "game/economy/AdOverlay.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/core/Report.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Painter.h"
+#include "engine/render/RenderSystem.h"
+#include "game/core/Services.h"
+#include "game/economy/Adverts.h"
+#include "platform/ads/DesktopAdvertising.h"
+
+namespace {
+
+plat::DesktopAdvertising* Desktop() {
+  return dynamic_cast<plat::DesktopAdvertising*>(Services::advertising());
+}
+
+class AdInput : public eng::System {
+ public:
+  explicit AdInput(eng::World& world) : world_(world) {}
+  void BeforeUpdate() override {
+    plat::DesktopAdvertising* ads = Desktop();
+    if (!ads) return;
+    if (ads->CurrentShowing()) {
+      bool tapped = false;
+      for (const auto& t : eng::Input::Touches())
+        tapped = tapped || t.phase == eng::Touch::Phase::Began;
+      // The frame that showed it does not also close it.
+      if (seen_ && (tapped || eng::Input::BackPressed())) {
+        eng::Report::Append("adverts", "closed by the viewer");
+        ads->CloseShowing();
+      } else {
+        ads->Tick(world_.time.unscaledDeltaTime);
+      }
+      seen_ = true;
+    } else {
+      seen_ = false;
+      ads->Tick(0);
+    }
+  }
+
+ private:
+  eng::World& world_;
+  bool seen_ = false;
+};
+
+void Draw(eng::Painter& p) {
+  plat::DesktopAdvertising* ads = Desktop();
+  if (!ads) return;
+  eng::Vec2 size = p.Size();
+  float scale = size.y / 720.f;
+  if (auto banner = ads->VisibleBanner()) {
+    float w = 320 * 1.4f * scale, h = 50 * 1.4f * scale;
+    eng::Rect strip{size.x - w, 0, w, h};
+    p.FillRect(strip, {0.96f, 0.96f, 0.92f, 1});
+    p.OutlineRect(strip, {0.3f, 0.3f, 0.3f, 1}, 2 * scale);
+    p.FillRect({strip.x + 8 * scale, strip.y + 8 * scale, 34 * scale, 22 * scale},
+               {1, 0.75f, 0.1f, 1});
+    p.Text("Ad", {strip.x + 25 * scale, strip.y + 10 * scale}, 18 * scale, {0.1f, 0.1f, 0.1f, 1},
+           eng::TextAlign::Center);
+    p.Text("Big Rig Rentals - diggers by the day",
+           {strip.x + w / 2 + 20 * scale, strip.y + 22 * scale}, 20 * scale,
+           {0.15f, 0.15f, 0.2f, 1}, eng::TextAlign::Center);
+  }
+  auto showing = ads->CurrentShowing();
+  if (!showing) return;
+  p.FillRect({0, 0, size.x, size.y}, {0.05f, 0.06f, 0.1f, 1});
+  eng::Rect card{size.x * 0.15f, size.y * 0.18f, size.x * 0.7f, size.y * 0.5f};
+  p.FillRect(card, showing->rewarded ? eng::Color{0.16f, 0.35f, 0.6f, 1}
+                                     : eng::Color{0.45f, 0.25f, 0.55f, 1});
+  p.OutlineRect(card, {1, 0.78f, 0.25f, 1}, 3 * scale);
+  p.Text(showing->rewarded ? "Video advert" : "Advertisement", {size.x / 2, card.y + 30 * scale},
+         48 * scale, {1, 1, 1, 1}, eng::TextAlign::Center);
+  p.Text("Tavrolo desktop adverts: " + showing->unit, {size.x / 2, card.y + 110 * scale},
+         24 * scale, {0.85f, 0.9f, 1, 1}, eng::TextAlign::Center);
+  // The progress of the countdown.
+  float done = showing->seconds > 0 ? 1 - showing->remaining / showing->seconds : 1;
+  eng::Rect bar{card.x + 40 * scale, card.y + card.h - 70 * scale, card.w - 80 * scale, 18 * scale};
+  p.FillRect(bar, {0, 0, 0, 0.4f});
+  p.FillRect({bar.x, bar.y, bar.w * done, bar.h}, {1, 0.78f, 0.25f, 1});
+  std::string line;
+  if (showing->remaining > 0) {
+    int left = int(std::ceil(showing->remaining));
+    line = showing->rewarded ? "Reward in " + std::to_string(left) + " s"
+                             : "Closes in " + std::to_string(left) + " s";
+  } else {
+    line = showing->rewarded ? "Reward earned!" : "Thanks for watching";
+  }
+  p.Text(line, {size.x / 2, card.y + card.h + 30 * scale}, 36 * scale, {1, 1, 1, 1},
+         eng::TextAlign::Center);
+  p.Text(showing->rewarded && showing->remaining > 0
+             ? "Tap or Esc to close (no reward before the end)"
+             : "Tap or Esc to close",
+         {size.x / 2, card.y + card.h + 90 * scale}, 24 * scale, {0.7f, 0.7f, 0.7f, 1},
+         eng::TextAlign::Center);
+}
+
+}  // namespace
+
+void AdOverlay::Register() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  eng::World::SetupHooks().push_back([](eng::World& w) {
+    w.AddOwnedSystem(std::make_unique<AdInput>(w));
+    eng::RenderSystem::Of(w).AddScreenPass(1900, [](eng::Painter& p) { Draw(p); });
+  });
+}
+
+void AdButtons::ShowRewardedAd(bool giveReward) {
+  RewardedVideoAd::Instance()->ShowRewardedAd(giveReward);
+}
+void AdButtons::ShowRewardedAdIfAllowed(bool giveReward) {
+  RewardedVideoAd::Instance()->ShowRewardedAdIfAllowed(giveReward);
+}
+void AdButtons::RequestBannerIfAllowed() { Banner::Instance()->RequestBannerIfAllowed(); }
+void AdButtons::RequestInterstitiallyIfAllowed() {
+  Interstitial::Instance()->RequestInterstitiallyIfAllowed();
+}
+void AdButtons::LoadInterstitial() { Interstitial::Instance()->LoadInterstitial(); }
+void AdButtons::ShowInterstitial() { Interstitial::Instance()->ShowAd(); }

@@ -1,10 +1,12 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/Options.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Host.h"
@@ -13,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/Application.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlPainter.h"
@@ -37,15 +40,34 @@ void PublishScreenSize(SDL_Renderer* renderer) {
   eng::UiScreen::Size({float(w), float(h)});
 }
 
-// Sleeps until the frame's deadline; the last millisecond is waited out awake, since
-// SDL_Delay may oversleep by about that much.
+// Sleeps until the frame's deadline, to within a millisecond: the next frame measures the time
+// that really passed, so waking a little early or late costs nothing, while waiting awake would
+// burn the core the game is meant to leave alone.
 void WaitUntil(Uint64 deadline) {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   while (true) {
     Uint64 now = SDL_GetPerformanceCounter();
     if (now >= deadline) return;
     double ms = double(deadline - now) * 1000.0 / double(freq);
-    if (ms > 2) SDL_Delay(Uint32(ms - 1));
+    if (ms < 1) return;
+    SDL_Delay(Uint32(ms));
+  }
+}
+
+// Events after which the window's contents must be painted again, even if the game's picture
+// is the same: the window was uncovered, resized or shown again, or its textures were lost.
+bool NeedsRepaint(const SDL_Event& e) {
+  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+  if (e.type != SDL_WINDOWEVENT) return false;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -123,15 +145,47 @@ int RunWindow(const Options& o) {
     float dt = 1.f / 60.f;  // the first frame has nothing to measure
     bool running = true;
     bool shotTaken = false;
+    // A frame is painted and presented only when its picture differs from the one on screen.
+    eng::FrameRecorder recorder(painter);
+    bool repaint = true;
+    bool presentedAny = false;
+    uint64_t presentedPicture = 0;
+    long presents = 0, frames = 0;
+    // A scripted run (frames counted or input recorded) keeps going without the focus.
+    const bool pauseOnFocusLoss = o.frames < 0 && o.input.empty();
+    bool paused = false;
     for (long frame = 0; running; ++frame) {
       eng::Input::BeginFrame();
       SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) running = false;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+      auto handle = [&](const SDL_Event& ev) {
+        if (ev.type == SDL_QUIT) running = false;
+        if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat)
           ToggleFullscreen(sdl.window);
-        if (e.type == SDL_RENDER_DEVICE_RESET) painter.ClearCaches();  // its textures are gone
-        eng::FeedSdlEvent(e);
+        if (ev.type == SDL_RENDER_DEVICE_RESET) painter.ClearCaches();  // its textures are gone
+        if (NeedsRepaint(ev)) repaint = true;
+        if (ev.type == SDL_WINDOWEVENT && pauseOnFocusLoss) {
+          if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !paused) {
+            paused = true;
+            eng::Audio::HoldAll();
+            eng::Console::Log("window: paused while another window has the focus");
+          } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && paused) {
+            paused = false;
+            eng::Audio::ReleaseAll();
+            eng::Console::Log("window: resumed");
+          }
+        }
+        eng::FeedSdlEvent(ev);
+      };
+      while (SDL_PollEvent(&e)) handle(e);
+      // Paused: no frames at all, only the events, until the focus comes back or the window
+      // closes. The time away is not game time.
+      while (paused && running && !eng::Application::quitRequested()) {
+        if (SDL_WaitEventTimeout(&e, 500)) handle(e);
+        if (!paused) {
+          last = deadline = SDL_GetPerformanceCounter();
+          dt = 1.f / float(std::max(eng::Application::targetFrameRate(), 30));
+          repaint = true;
+        }
       }
       // The on-screen keyboard of a phone only shows while a text field has the focus.
       if (eng::Input::WantsTextInput() != bool(SDL_IsTextInputActive())) {
@@ -144,17 +198,27 @@ int RunWindow(const Options& o) {
       PublishScreenSize(sdl.renderer);
 
       world.Frame(dt);
+      ++frames;
 
       bool lastFrame =
           !running || eng::Application::quitRequested() || (o.frames >= 0 && frame + 1 >= o.frames);
       if (!(SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MINIMIZED) || lastFrame) {
-        eng::RenderSystem::Of(world).Draw(painter);
-        if (lastFrame && !o.screenshot.empty()) {
-          std::string error;
-          shotTaken = eng::SaveRendererPicture(sdl.renderer, o.screenshot, error);
-          if (!shotTaken) std::fprintf(stderr, "tavrolo: %s\n", error.c_str());
+        recorder.Begin();
+        eng::RenderSystem::Of(world).Draw(recorder);
+        bool wantShot = lastFrame && !o.screenshot.empty();
+        if (repaint || wantShot || !presentedAny || recorder.fingerprint() != presentedPicture) {
+          recorder.Replay();
+          if (wantShot) {
+            std::string error;
+            shotTaken = eng::SaveRendererPicture(sdl.renderer, o.screenshot, error);
+            if (!shotTaken) std::fprintf(stderr, "tavrolo: %s\n", error.c_str());
+          }
+          SDL_RenderPresent(sdl.renderer);
+          presentedPicture = recorder.fingerprint();
+          presentedAny = true;
+          repaint = false;
+          ++presents;
         }
-        SDL_RenderPresent(sdl.renderer);
       }
       if (lastFrame) break;
 
@@ -172,6 +236,10 @@ int RunWindow(const Options& o) {
       last = now;
       if (fps <= 0) deadline = now;
     }
+    eng::Audio::ReleaseAll();
+    // How often the picture changed: an idle screen presents once and then waits.
+    eng::Console::Log("window: " + std::to_string(frames) + " frames, " + std::to_string(presents) +
+                      " presented");
     for (auto& p : inputProblems) eng::Console::Warn(p);
     if (!o.screenshot.empty() && !shotTaken) code = 1;
   }

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   const int kFps = 30;  // the game's frame rate from the home screen on
   Use empty = Measure({self, "--empty-loop", std::to_string(kFps)}, display, server, 1, seconds);
   Use home =
-      Measure({binary, "--scene", "0", "--data-dir", data.string()}, display, server, 3, seconds);
+      Measure({binary, "--scene", "0", "--data-dir", data.string()}, display, server, 8, seconds);
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   fs::remove_all(data);

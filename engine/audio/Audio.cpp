@@ -27,6 +27,7 @@ struct State {
   float master = 1;
   uint64_t nextToken = 0;
   std::vector<ChannelUse> channels;
+  std::vector<int> held;  // channels HoldAll paused
 };
 
 State& S() {
@@ -162,5 +163,22 @@ bool Audio::Owns(int channel, uint64_t token) {
 }
 
 int Audio::channelCount() { return int(S().channels.size()); }
+
+void Audio::HoldAll() {
+  State& s = S();
+  if (!s.open || !s.held.empty()) return;
+  for (size_t i = 0; i < s.channels.size(); ++i)
+    if (Mix_Playing(int(i)) && !Mix_Paused(int(i))) {
+      Mix_Pause(int(i));
+      s.held.push_back(int(i));
+    }
+}
+
+void Audio::ReleaseAll() {
+  State& s = S();
+  if (s.open)
+    for (int channel : s.held) Mix_Resume(channel);
+  s.held.clear();
+}
 
 }  // namespace eng

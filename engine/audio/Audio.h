@@ -31,6 +31,10 @@ class Audio {
   static void Resume(int channel, uint64_t token);
   static void SetVolume(int channel, uint64_t token, float volume);
   static bool Owns(int channel, uint64_t token);  // and the sound has not ended
+  // Holds every playing sound (the window lost the focus) and lets exactly those go on again;
+  // sounds paused by their sources stay paused.
+  static void HoldAll();
+  static void ReleaseAll();
   static int channelCount();
 };
 

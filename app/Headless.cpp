@@ -1,21 +1,46 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
+#include "app/HeapCount.h"
 #include "app/Options.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Report.h"
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/render/Screen.h"
-#include "engine/audio/Audio.h"
 #include "engine/render/Application.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
 
 namespace tavrolo {
+namespace {
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Median, 99th percentile and worst of per-frame figures, and the frame of the worst.
+nlohmann::json Spread(const std::vector<double>& perFrame) {
+  std::vector<double> sorted = perFrame;
+  std::sort(sorted.begin(), sorted.end());
+  size_t worst = size_t(std::max_element(perFrame.begin(), perFrame.end()) - perFrame.begin());
+  auto at = [&](double q) {
+    return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
+  };
+  return {{"median", at(0.5)}, {"p99", at(0.99)}, {"worst", sorted.back()}, {"worstFrame", worst}};
+}
+
+}  // namespace
 
 int RunHeadless(const Options& o) {
   using nlohmann::json;
@@ -49,7 +74,20 @@ int RunHeadless(const Options& o) {
   bool loaded = isIndex ? host.LoadBuildIndex(std::atoi(scene.c_str())) : host.LoadFile(scene);
 
   json report;
-  if (loaded) host.Step(int(frames));
+  // Each frame's CPU time on this thread and its heap allocations, for the frame budget.
+  std::vector<double> cpuMs;
+  std::vector<double> allocations;
+  if (loaded) {
+    cpuMs.reserve(size_t(frames));
+    allocations.reserve(size_t(frames));
+    for (long i = 0; i < frames; ++i) {
+      std::uint64_t a0 = ThreadHeapAllocations();
+      double c0 = ThreadCpuMs();
+      host.Step(1);
+      cpuMs.push_back(ThreadCpuMs() - c0);
+      allocations.push_back(double(ThreadHeapAllocations() - a0));
+    }
+  }
   // The picture of the last frame, drawn off-screen at the default output size.
   std::string shotError;
   bool shotFailed = loaded && !o.screenshot.empty() &&
@@ -61,6 +99,8 @@ int RunHeadless(const Options& o) {
   report["gameSeconds"] = world.time.time;
   report["scene"] = {{"index", world.activeScene().buildIndex}, {"name", world.activeScene().name}};
   report["sceneChanges"] = changes;
+  if (!cpuMs.empty())
+    report["frameTiming"] = {{"cpuMs", Spread(cpuMs)}, {"allocations", Spread(allocations)}};
   report["console"] = eng::Console::Lines();
   if (!host.inputProblems().empty()) report["inputProblems"] = host.inputProblems();
   report["report"] = eng::Report::Data();

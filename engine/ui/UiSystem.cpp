@@ -295,6 +295,8 @@ void UiSystem::BeforeSceneUnload() {
   // Fingers still down stay known but bound to nothing, so they press nothing in the new scene.
   for (auto& [id, ptr] : pointers_) ptr = Pointer{{}, ptr.last, -1, ptr.press};
   pendingPresses_.clear();
+  pressed_.clear();
+  sticks_.clear();
   focus_.reset();
   nodes_.clear();
   index_.clear();
@@ -320,8 +322,17 @@ void UiSystem::DrawCurrent(Painter& painter) {
 // Script hooks ------------------------------------------------------------------------------
 
 bool UiSystem::PressControl(const std::string& name) {
+  // A name is looked up once and kept while its control stays live under that name.
+  auto cached = pressed_.find(name);
+  if (cached != pressed_.end())
+    if (Selectable* s = cached->second.get();
+        s && s->isActiveAndEnabled() && NameMatches(s->object(), name)) {
+      pendingPresses_.push_back(s->object());
+      return true;
+    }
   for (Selectable* s : world_.Live<Selectable>())
     if (s->isActiveAndEnabled() && NameMatches(s->object(), name)) {
+      pressed_[name] = s;
       pendingPresses_.push_back(s->object());
       return true;
     }
@@ -329,14 +340,26 @@ bool UiSystem::PressControl(const std::string& name) {
 }
 
 bool UiSystem::HoldJoystick(const std::string& name, Vec2 value) {
+  // Walking the whole tree for a stick is dear: it is done once per name, and again only when
+  // the stick found goes off or away.
+  auto cached = sticks_.find(name);
+  if (cached != sticks_.end())
+    if (Joystick* j = cached->second.get();
+        j && j->isActiveAndEnabled() && NameMatches(j->object(), name)) {
+      j->Hold(value);
+      return true;
+    }
+  ++stickSearches_;
   Joystick* found = nullptr;
   for (Joystick* j : world_.FindObjectsOfType<Joystick>(true))
     if (NameMatches(j->object(), name) && (!found || j->isActiveAndEnabled())) {
       found = j;
       if (j->isActiveAndEnabled()) break;
     }
-  if (found) found->Hold(value);
-  return found != nullptr;
+  if (!found) return false;
+  sticks_[name] = found;
+  found->Hold(value);
+  return true;
 }
 
 }  // namespace eng

@@ -60,6 +60,9 @@ class UiSystem : public System {
   // pass; false when no live control has the name (an object name or path).
   bool PressControl(const std::string& name);
   bool HoldJoystick(const std::string& name, Vec2 value);
+  // Times HoldJoystick had to search the scene for a stick (a name it had not resolved yet, or
+  // whose stick went off or away).
+  long stickSearches() const { return stickSearches_; }
 
   static constexpr int kScriptPointer = 1 << 30;  // a touch id no device uses
 
@@ -90,6 +93,10 @@ class UiSystem : public System {
   std::vector<Handle<Object>> pendingPresses_;
   std::vector<FreePress> freePresses_;
   Handle<TextField> focus_;
+  // Named controls of script presses and holds, resolved once by name.
+  std::unordered_map<std::string, Handle<Selectable>> pressed_;
+  std::unordered_map<std::string, Handle<Joystick>> sticks_;
+  long stickSearches_ = 0;
   int64_t processedFrame_ = -1;
 };
 

@@ -95,3 +95,45 @@ TEST_F(ScriptHooks, ARecordedScriptPressesAndHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stick is looked up by name once; it is looked up again only when the one found goes.
+TEST_F(ScriptHooks, NamedSticksAreResolvedOnceAndAgainWhenTheirStickGoes) {
+  auto* ui = host.world().GetSystem<eng::UiSystem>();
+  for (int i = 0; i < 20; ++i) {
+    Input::holdJoystick("Drive", {0.5f, 0});
+    host.Step(1);
+  }
+  EXPECT_EQ(ui->stickSearches(), 1);
+  EXPECT_FLOAT_EQ(drive()->Horizontal(), 0.5f);
+  // The stick goes off and another of the same name comes live: the hold reaches the new one.
+  eng::Object* old = host.world().Find("Canvas/Drive");
+  old->SetActive(false);
+  auto* other = host.world().CreateObject("Drive", host.world().Find("Canvas"));
+  other->AddComponent<eng::UIRect>();
+  auto* fresh = other->AddComponent<eng::Joystick>();
+  host.Step(1);
+  Input::holdJoystick("Drive", {0, 0.75f});
+  EXPECT_EQ(ui->stickSearches(), 2);
+  EXPECT_FLOAT_EQ(fresh->Vertical(), 0.75f);
+  host.Step(1);
+  Input::holdJoystick("Drive", {0, 0.5f});
+  EXPECT_EQ(ui->stickSearches(), 2);
+  EXPECT_FLOAT_EQ(fresh->Vertical(), 0.5f);
+}
+
+// Presses by name keep reaching the control while it lives, and stop when it goes.
+TEST_F(ScriptHooks, ACachedPressFollowsItsControlGoingAndComingBack) {
+  EXPECT_TRUE(Input::pressControl("Next"));
+  host.Step(1);
+  eng::Object* button = host.world().Find("Canvas/Next");
+  button->SetActive(false);
+  EXPECT_FALSE(Input::pressControl("Next"));
+  button->SetActive(true);
+  EXPECT_TRUE(Input::pressControl("Next"));
+  host.Step(1);
+  EXPECT_EQ(*next, 2);
+}
+
+}  // namespace

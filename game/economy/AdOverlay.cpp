@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/Services.h"
 #include "game/economy/Adverts.h"
 #include "platform/ads/DesktopAdvertising.h"
@@ -26,9 +27,13 @@ class AdInput : public eng::System {
     plat::DesktopAdvertising* ads = Desktop();
     if (!ads) return;
     if (ads->CurrentShowing()) {
+      // The advert covers the window: nothing beneath it is pressed.
       bool tapped = false;
-      for (const auto& t : eng::Input::Touches())
+      eng::UiSystem* ui = eng::UiSystem::Current();
+      for (const auto& t : eng::Input::Touches()) {
         tapped = tapped || t.phase == eng::Touch::Phase::Began;
+        if (ui) ui->IgnorePress(t.press);
+      }
       // The frame that showed it does not also close it.
       if (seen_ && (tapped || eng::Input::BackPressed())) {
         eng::Report::Append("adverts", "closed by the viewer");

@@ -9,6 +9,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UiSystem.h"
 #include "game/economy/IAPManager.h"
 
 namespace {
@@ -64,6 +65,10 @@ class PromptInput : public eng::System {
  public:
   void BeforeUpdate() override {
     if (!S().open) return;
+    // The prompt takes every touch: nothing beneath it is pressed while it is open.
+    eng::UiSystem* ui = eng::UiSystem::Current();
+    for (const auto& t : eng::Input::Touches())
+      if (ui) ui->IgnorePress(t.press);
     if (eng::Input::BackPressed()) return StoreOverlay::Cancel();
     Layout l = LayoutFor({float(eng::Screen::width()), float(eng::Screen::height())});
     for (const auto& t : eng::Input::Touches()) {

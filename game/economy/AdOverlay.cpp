@@ -59,16 +59,16 @@ void Draw(eng::Painter& p) {
   eng::Vec2 size = p.Size();
   float scale = size.y / 720.f;
   if (auto banner = ads->VisibleBanner()) {
-    float w = 320 * 1.4f * scale, h = 50 * 1.4f * scale;
+    float w = 320 * scale, h = 50 * scale;
     eng::Rect strip{size.x - w, 0, w, h};
     p.FillRect(strip, {0.96f, 0.96f, 0.92f, 1});
     p.OutlineRect(strip, {0.3f, 0.3f, 0.3f, 1}, 2 * scale);
-    p.FillRect({strip.x + 8 * scale, strip.y + 8 * scale, 34 * scale, 22 * scale},
+    p.FillRect({strip.x + 6 * scale, strip.y + 12 * scale, 30 * scale, 22 * scale},
                {1, 0.75f, 0.1f, 1});
-    p.Text("Ad", {strip.x + 25 * scale, strip.y + 10 * scale}, 18 * scale, {0.1f, 0.1f, 0.1f, 1},
+    p.Text("Ad", {strip.x + 21 * scale, strip.y + 14 * scale}, 16 * scale, {0.1f, 0.1f, 0.1f, 1},
            eng::TextAlign::Center);
     p.Text("Big Rig Rentals - diggers by the day",
-           {strip.x + w / 2 + 20 * scale, strip.y + 22 * scale}, 20 * scale,
+           {strip.x + w / 2 + 22 * scale, strip.y + 16 * scale}, 14 * scale,
            {0.15f, 0.15f, 0.2f, 1}, eng::TextAlign::Center);
   }
   auto showing = ads->CurrentShowing();

@@ -1,15 +1,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-
 #include <fstream>
 #include <sstream>
 
 #include "app/Options.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/input/InputScript.h"
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/input/InputScript.h"
 
 namespace tavrolo {
 
@@ -54,8 +53,10 @@ std::vector<std::string> CheckOne(const fs::path& f, float frameTime) {
       if (script.Parse(ReadFile(f), frameTime, error)) return {};
       return {f.string() + ": " + error};
     }
-    case Kind::Settings: return {};
-    case Kind::Scene: break;
+    case Kind::Settings:
+      return {};
+    case Kind::Scene:
+      break;
   }
   return loader.Check(f);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ struct Options {
 
 // Returns an exit code >= 0 when the program should stop (help, version, bad option).
 int ParseOptions(int argc, char** argv, Options& out);
+
+// The game's content folder, or empty (with every folder tried) when there is none.
+std::filesystem::path FindContent(const Options& o, const char* argv0,
+                                  std::vector<std::filesystem::path>& tried);
 
 int RunHeadless(const Options& o);
 int RunWindow(const Options& o);

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +85,20 @@ struct Windowing {
 
 }  // namespace
 
+namespace {
+// The window shows the picture the menu entry shows. Without it the window still opens.
+void SetWindowIcon(SDL_Window* window) {
+  std::string file = (eng::SceneLoader::Get().contentRoot() / "pictures" / "tavrolo.svg").string();
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return;
+  if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  SDL_RWclose(rw);
+}
+}  // namespace
+
 int RunWindow(const Options& o) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "tavrolo: could not start SDL: %s\n", SDL_GetError());
@@ -105,6 +120,7 @@ int RunWindow(const Options& o) {
     return 1;
   }
   SDL_SetWindowMinimumSize(sdl.window, 480, 270);
+  SetWindowIcon(sdl.window);
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl.renderer) {

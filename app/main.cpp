@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "engine/core/Log.h"
@@ -126,13 +127,26 @@ int main(int argc, char** argv) {
   if (code >= 0) return code;
 
   namespace fs = std::filesystem;
-  fs::path content = o.contentDir.empty() ? eng::DefaultContentRoot() : fs::path(o.contentDir);
-  if (o.contentDir.empty() && !fs::exists(content / "settings" / "build.json")) {
-    // An installed game keeps its content beside the program's share folder.
-    fs::path installed = fs::path(argv[0]).parent_path() / ".." / "share" / "tavrolo";
-    if (fs::exists(installed / "settings" / "build.json")) content = installed;
+  std::vector<fs::path> tried;
+  fs::path content = FindContent(o, argv[0], tried);
+  bool tool = !o.command.empty();  // check and profile name their own files
+  if (!content.empty() && !tool && !std::filesystem::exists(content / "settings" / "build.json")) {
+    std::fprintf(stderr, "tavrolo: %s holds no game content (no settings/build.json)\n",
+                 content.string().c_str());
+    return 1;
   }
-  eng::SceneLoader::Get().SetContentRoot(fs::absolute(content));
+  if (content.empty() && !tool) {
+    std::string where;
+    for (const fs::path& t : tried) where += "\n  " + t.string();
+    std::fprintf(stderr,
+                 "tavrolo: the game's content was not found; looked in:%s\n"
+                 "Give its folder with --content DIR.\n",
+                 where.c_str());
+    return 1;
+  }
+  if (content.empty()) content = fs::absolute("content");
+  eng::SceneLoader::Get().SetContentRoot(content);
+  eng::SetDefaultContentRoot(content);
   eng::Console::SetEcho(o.verbose);
   RegisterAllModules();
 

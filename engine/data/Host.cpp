@@ -4,16 +4,21 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
 
-#ifndef TAVROLO_CONTENT_DIR
-#define TAVROLO_CONTENT_DIR "content"
-#endif
-
 namespace eng {
+namespace {
+std::filesystem::path& NamedContentRoot() {
+  static std::filesystem::path root;  // a function's static: set from static initialisers too
+  return root;
+}
+}  // namespace
 
 std::filesystem::path DefaultContentRoot() {
   if (const char* env = std::getenv("TAVROLO_CONTENT")) return env;
-  return TAVROLO_CONTENT_DIR;
+  if (!NamedContentRoot().empty()) return NamedContentRoot();
+  return "content";
 }
+
+void SetDefaultContentRoot(std::filesystem::path root) { NamedContentRoot() = std::move(root); }
 
 Host::Host(std::filesystem::path contentRoot) {
   if (contentRoot.empty()) contentRoot = DefaultContentRoot();
@@ -59,13 +64,13 @@ bool Host::LoadText(const std::string& text, const std::string& name) {
   std::vector<std::unique_ptr<Object>> roots;
   errors_.clear();
   auto previous = SceneLoader::Get().Builder();
-  world_->SetSceneBuilder([&](const SceneInfo&, std::vector<std::unique_ptr<Object>>& out,
-                              std::string& error) {
-    std::vector<std::string> errs;
-    if (SceneLoader::Get().BuildText(text, name, out, errs)) return true;
-    for (auto& e : errs) error += (error.empty() ? "" : "\n") + e;
-    return false;
-  });
+  world_->SetSceneBuilder(
+      [&](const SceneInfo&, std::vector<std::unique_ptr<Object>>& out, std::string& error) {
+        std::vector<std::string> errs;
+        if (SceneLoader::Get().BuildText(text, name, out, errs)) return true;
+        for (auto& e : errs) error += (error.empty() ? "" : "\n") + e;
+        return false;
+      });
   bool ok = world_->LoadSceneNow({-1, name, ""});
   world_->SetSceneBuilder(previous);
   if (!ok) errors_.push_back(world_->lastSceneError);

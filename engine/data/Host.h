@@ -38,6 +38,10 @@ class Host {
   long frame_ = 0;
 };
 
+// Where a host without a content folder of its own reads: $TAVROLO_CONTENT when set, else the
+// folder the program named (SetDefaultContentRoot), else "content" in the working folder. The
+// engine knows no folder of its own, so an installed program never reaches for a build's.
 std::filesystem::path DefaultContentRoot();
+void SetDefaultContentRoot(std::filesystem::path root);
 
 }  // namespace eng

@@ -12,8 +12,9 @@ struct Outcome {
   std::string out;
 };
 
-inline Outcome Tavrolo(const std::string& args) {
-  std::string cmd = std::string(TAVROLO_BINARY) + " " + args + " 2>&1";
+// A shell command line, both streams collected.
+inline Outcome Run(const std::string& command) {
+  std::string cmd = command + " 2>&1";
   Outcome r{0, ""};
   FILE* p = popen(cmd.c_str(), "r");
   char buf[512];
@@ -21,6 +22,10 @@ inline Outcome Tavrolo(const std::string& args) {
   int status = p ? pclose(p) : -1;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+inline Outcome Tavrolo(const std::string& args) {
+  return Run(std::string(TAVROLO_BINARY) + " " + args);
 }
 
 }  // namespace test

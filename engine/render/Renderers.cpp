@@ -6,11 +6,15 @@
 namespace eng {
 namespace {
 
-std::vector<Vec2> ToScreen(const std::vector<Vec2>& world, const View& v) {
-  std::vector<Vec2> out;
-  out.reserve(world.size());
-  for (auto& p : world) out.push_back(v.WorldToScreen(p));
-  return out;
+// Shapes go to the screen through kept storage, so drawing them allocates nothing once it has
+// grown (drawing happens on the main thread only).
+std::vector<Vec2>& Scratch() {
+  static std::vector<Vec2> points;
+  return points;
+}
+
+void ToScreen(std::vector<Vec2>& world, const View& v) {
+  for (auto& p : world) p = v.WorldToScreen(p);
 }
 
 // A thick open or closed polyline with round joints, so bends show no notches.
@@ -106,14 +110,16 @@ void SpriteRenderer::Draw(Painter& painter, const View& v) {
   painter.Image(image.path, {c.x - w / 2, c.y - h / 2, w, h}, -o.rotation(), color);
 }
 
-std::vector<Vec2> ShapeRenderer::WorldOutline() const {
+void ShapeRenderer::WorldOutline(std::vector<Vec2>& local) const {
   const Object& o = *object();
-  std::vector<Vec2> local;
+  local.clear();
   switch (shape) {
     case ShapeKind::Box: {
       Vec2 h = size / 2;
-      local = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y},
-               offset + Vec2{-h.x, h.y}};
+      local.push_back(offset + Vec2{-h.x, -h.y});
+      local.push_back(offset + Vec2{h.x, -h.y});
+      local.push_back(offset + Vec2{h.x, h.y});
+      local.push_back(offset + Vec2{-h.x, h.y});
       break;
     }
     case ShapeKind::Circle:
@@ -127,46 +133,60 @@ std::vector<Vec2> ShapeRenderer::WorldOutline() const {
       break;
   }
   for (auto& p : local) p = o.TransformPoint(p);
-  return local;
+}
+
+std::vector<Vec2> ShapeRenderer::WorldOutline() const {
+  std::vector<Vec2> out;
+  WorldOutline(out);
+  return out;
 }
 
 void ShapeRenderer::Draw(Painter& painter, const View& v) {
   float k = v.PixelsPerUnit();
+  std::vector<Vec2>& pts = Scratch();
   if (shape == ShapeKind::Circle) {
     Vec3 s = object()->lossyScale();
     float r = radius * std::max(std::abs(s.x), std::abs(s.y)) * k;
     Vec2 c = v.WorldToScreen(object()->TransformPoint(offset));
     painter.FillCircle(c, r, color);
     if (outlineWidth > 0 && outlineColor.a > 0) {
-      std::vector<Vec2> ring;
+      pts.clear();
       int n = std::clamp(int(r / 2), 16, 96);
       for (int i = 0; i < n; ++i) {
         float a = 2 * kPi * float(i) / float(n);
-        ring.push_back(c + Vec2{std::cos(a), std::sin(a)} * r);
+        pts.push_back(c + Vec2{std::cos(a), std::sin(a)} * r);
       }
-      Polyline(painter, ring, true, outlineColor, outlineWidth * k);
+      Polyline(painter, pts, true, outlineColor, outlineWidth * k);
     }
     return;
   }
-  auto pts = ToScreen(WorldOutline(), v);
+  WorldOutline(pts);
+  ToScreen(pts, v);
   if (color.a > 0) painter.FillPolygon(pts, color);
   if (outlineWidth > 0 && outlineColor.a > 0)
     Polyline(painter, pts, true, outlineColor, outlineWidth * k);
 }
 
-std::vector<Vec2> LineRenderer::WorldPoints() const {
-  std::vector<Vec2> pts;
-  if ((from.IsSet() && !from) || (to.IsSet() && !to)) return pts;
+void LineRenderer::WorldPoints(std::vector<Vec2>& pts) const {
+  pts.clear();
+  if ((from.IsSet() && !from) || (to.IsSet() && !to)) return;
   if (from) pts.push_back(from->TransformPoint(fromAnchor));
   for (auto& p : points) pts.push_back(useWorldSpace ? p : object()->TransformPoint(p));
   if (to) pts.push_back(to->TransformPoint(toAnchor));
+}
+
+std::vector<Vec2> LineRenderer::WorldPoints() const {
+  std::vector<Vec2> pts;
+  WorldPoints(pts);
   return pts;
 }
 
 void LineRenderer::Draw(Painter& painter, const View& v) {
   if (color.a <= 0) return;
-  Polyline(painter, ToScreen(WorldPoints(), v), false, color,
-           std::max(width * v.PixelsPerUnit(), 1.f));
+  std::vector<Vec2>& pts = Scratch();
+  WorldPoints(pts);
+  ToScreen(pts, v);
+  Polyline(painter, pts, false, color, std::max(width * v.PixelsPerUnit(), 1.f));
 }
 
 void TextRenderer::Draw(Painter& painter, const View& v) {

@@ -53,6 +53,7 @@ class ShapeRenderer : public Renderer {
   bool WorldBounds(Vec2& center, float& radius) const override;
   // The shape's outline in world units (a circle as a many-sided polygon).
   std::vector<Vec2> WorldOutline() const;
+  void WorldOutline(std::vector<Vec2>& out) const;  // into the caller's storage
 };
 
 class LineRenderer : public Renderer {
@@ -67,6 +68,7 @@ class LineRenderer : public Renderer {
   void Draw(Painter& painter, const View& view) override;
   bool WorldBounds(Vec2& center, float& radius) const override;
   std::vector<Vec2> WorldPoints() const;  // empty when an end is gone
+  void WorldPoints(std::vector<Vec2>& out) const;
 };
 
 class TextRenderer : public Renderer {

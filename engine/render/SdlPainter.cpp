@@ -114,7 +114,8 @@ void SdlPainter::Triangles(const std::vector<Vec2>& points, const std::vector<in
                            Color c) {
   if (c.a <= 0 || indices.empty()) return;
   SDL_Color s = ToSdl(c);
-  std::vector<SDL_Vertex> v(points.size());
+  std::vector<SDL_Vertex>& v = vertices_;
+  v.resize(points.size());
   for (size_t i = 0; i < points.size(); ++i) v[i] = {{points[i].x, points[i].y}, s, {0, 0}};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), indices.data(),
@@ -125,11 +126,11 @@ void SdlPainter::FillCircle(Vec2 center, float radius, Color c) {
   if (radius <= 0) return;
   // About one segment per four pixels of rim: round at any size, cheap when small.
   int segments = std::clamp(int(std::ceil(2 * kPi * radius / 4)), 12, 128);
-  std::vector<Vec2> pts;
-  pts.reserve(segments + 1);
+  std::vector<Vec2>& pts = points_;
+  pts.clear();
   pts.push_back(center);
-  std::vector<int> idx;
-  idx.reserve(segments * 3);
+  std::vector<int>& idx = indices_;
+  idx.clear();
   for (int i = 0; i < segments; ++i) {
     float a = 2 * kPi * float(i) / float(segments);
     pts.push_back({center.x + radius * std::cos(a), center.y + radius * std::sin(a)});
@@ -155,8 +156,14 @@ void SdlPainter::Line(Vec2 a, Vec2 b, Color c, float thickness) {
     SDL_RenderDrawLineF(renderer_, a.x, a.y, b.x, b.y);
     return;
   }
-  auto quad = ThickSegment(a, b, thickness);
-  if (!quad.empty()) Triangles(quad, {0, 1, 2, 0, 2, 3}, c);
+  // As ThickSegment, into kept storage.
+  Vec2 d = b - a;
+  float len = d.Length();
+  if (len <= 0) return;
+  Vec2 n = Vec2{-d.y, d.x} * (thickness / 2 / len);
+  points_.assign({a + n, b + n, b - n, a - n});
+  indices_.assign({0, 1, 2, 0, 2, 3});
+  Triangles(points_, indices_, c);
 }
 
 const SdlPainter::Picture* SdlPainter::FindPicture(const std::string& assetPath,

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/render/Painter.h"
 
@@ -68,6 +69,10 @@ class SdlPainter final : public Painter {
   std::map<int, TTF_Font*> fonts_;
   std::map<std::pair<int, std::string>, Run> runs_;
   uint64_t useClock_ = 0;
+  // Kept from call to call, so drawing shapes allocates nothing once they have grown.
+  std::vector<Vec2> points_;
+  std::vector<int> indices_;
+  std::vector<SDL_Vertex> vertices_;
 };
 
 }  // namespace eng

@@ -26,17 +26,22 @@ UiSystem* UiSystem::Current() {
 // Layout ------------------------------------------------------------------------------------
 
 void UiSystem::BuildLayout() {
+  // Every list here keeps its storage from frame to frame: laying out allocates nothing once
+  // the interface has been seen at its largest.
   nodes_.clear();
   index_.clear();
   Vec2 screen = UiScreen::Size();
-  std::vector<Canvas*> canvases;
+  std::vector<Canvas*>& canvases = canvases_;
+  canvases.clear();
   for (Canvas* c : world_.Live<Canvas>())
     if (c->isActiveAndEnabled() && RootCanvasOf(*c->object()) == c) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // A stable insertion sort: a handful of canvases, and no buffer to allocate.
+  for (size_t i = 1; i < canvases.size(); ++i)
+    for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
+      std::swap(canvases[j], canvases[j - 1]);
   auto visit = [&](auto& self, Object* o, const UiFrame& frame) -> void {
     if (!o->IsAlive() || !o->activeInHierarchy()) return;
-    index_[o] = nodes_.size();
+    index_.push_back({o, nodes_.size()});
     nodes_.push_back({o, frame, frame.Pixels(), screen});
     for (size_t i = 0; i < o->children().size(); ++i) {
       Object* child = o->children()[i].get();
@@ -44,7 +49,13 @@ void UiSystem::BuildLayout() {
     }
   };
   for (Canvas* c : canvases) visit(visit, c->object(), CanvasFrame(c, screen));
+  std::sort(index_.begin(), index_.end());
   layoutStale_ = false;
+}
+
+const UiNode* UiSystem::Indexed(const Object* o) const {
+  auto it = std::lower_bound(index_.begin(), index_.end(), std::pair<const Object*, size_t>{o, 0});
+  return it != index_.end() && it->first == o ? &nodes_[it->second] : nullptr;
 }
 
 const std::vector<UiNode>& UiSystem::Layout() {
@@ -55,8 +66,7 @@ const std::vector<UiNode>& UiSystem::Layout() {
 const UiNode* UiSystem::NodeOf(const Object* o) {
   if (!o) return nullptr;
   if (layoutStale_) BuildLayout();
-  auto it = index_.find(o);
-  if (it != index_.end()) return &nodes_[it->second];
+  if (const UiNode* node = Indexed(o)) return node;
   Vec2 screen = UiScreen::Size();
   UiFrame f = FrameOf(*o, screen);
   scratch_ = {const_cast<Object*>(o), f, f.Pixels(), screen};
@@ -279,8 +289,7 @@ void UiSystem::ProcessInput() {
   for (Joystick* j : world_.Live<Joystick>())
     if (j->isActiveAndEnabled()) {
       if (layoutStale_) BuildLayout();
-      auto it = index_.find(j->object());
-      j->UpdateFromDevices(it == index_.end() ? nullptr : &nodes_[it->second]);
+      j->UpdateFromDevices(Indexed(j->object()));
     }
   layoutStale_ = true;  // game code runs before anyone asks again
 }

@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class Canvas;
 class Dropdown;
 class Joystick;
 class TextField;
@@ -85,7 +86,10 @@ class UiSystem : public System {
 
   World& world_;
   std::vector<UiNode> nodes_;
-  std::unordered_map<const Object*, size_t> index_;
+  // Where each laid-out object's node is, sorted by object for lookups.
+  std::vector<std::pair<const Object*, size_t>> index_;
+  std::vector<Canvas*> canvases_;
+  const UiNode* Indexed(const Object* o) const;
   bool layoutStale_ = true;
   UiNode scratch_;  // the node of a control outside any drawn canvas
   std::map<int, Pointer> pointers_;

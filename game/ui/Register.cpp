@@ -3,7 +3,10 @@
 #include "engine/data/Registry.h"
 #include "game/ui/AlertAnimation.h"
 #include "game/ui/AlertManager.h"
+#include "game/ui/IconTextChanger.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/MenuCameraController.h"
+#include "game/ui/MenuIconsCreator.h"
 #include "game/ui/NewUpdateAlert.h"
 #include "game/ui/ServicesOverlay.h"
 #include "game/ui/SkipButtonPrice.h"
@@ -34,5 +37,8 @@ void RegisterUiShell() {
   LowCoinsAlert::Register();
   NewUpdateAlert::Register();
   SkipButtonPrice::Register();
+  MenuCameraController::Register();
+  IconTextChanger::Register();
+  MenuIconsCreator::Register();
   RegisterAnimations();
 }

@@ -7,10 +7,16 @@
 #include <optional>
 #include <string>
 
+namespace eng {
+class UIImage;
+}
+
 struct UiLinks {
   // IAPManager.BuyCoins1000() / BuyCoins2000().
   static inline std::function<void()> buyCoins1000;
   static inline std::function<void()> buyCoins2000;
+  // IAPManager.BuyProductID(id): the home screen's store buttons.
+  static inline std::function<void(const std::string& productId)> buyProduct;
   // RewardedVideoAd.Instance.ShowRewardedAd(giveReward).
   static inline std::function<void(bool)> showRewardedAd;
   // ExitScript.Instance.SkipLevel(coins); set by the level module.
@@ -20,6 +26,13 @@ struct UiLinks {
   // The store's localized price of a product ("coins_1000"); none until the store knows it.
   static inline std::function<std::optional<std::string>(const std::string& productId)> price;
 
+  // GameSettings.Activate(); AudioManager.InvertSound / InvertMusic with the toggle's image;
+  // Interstitial.LoadInterstitial().
+  static inline std::function<void()> openSettings;
+  static inline std::function<void(eng::UIImage*)> invertSound;
+  static inline std::function<void(eng::UIImage*)> invertMusic;
+  static inline std::function<void()> loadInterstitial;
+
   // Back to nothing linked, for tests.
   static void Clear() {
     buyCoins1000 = nullptr;
@@ -28,5 +41,10 @@ struct UiLinks {
     skipLevel = nullptr;
     hideRefuelPanel = nullptr;
     price = nullptr;
+    buyProduct = nullptr;
+    openSettings = nullptr;
+    invertSound = nullptr;
+    invertMusic = nullptr;
+    loadInterstitial = nullptr;
   }
 };

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Report.h"
+#include "engine/core/World.h"
+#include "engine/io/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "game/level/LevelTestSupport.h"
+#include "game/ui/AlertManager.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/MenuCameraController.h"
+#include "game/ui/MenuIconsCreator.h"
+#include "platform/localization/Localization.h"
+
+namespace {
+
+// The shipped home scene, played headless with the profile the test sets.
+class Home : public leveltest::LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    GlobalGameManager::ActiveSeason = 0;
+    GlobalGameManager::ShouldOpenLevels = false;
+    // The chooser is a first-visit matter; most tests are about later visits.
+    eng::Prefs::SetInt(MainMenu::LanguageSelectedKey, 1);
+  }
+  void TearDown() override {
+    GlobalGameManager::ActiveSeason = 0;
+    GlobalGameManager::ShouldOpenLevels = false;
+    LevelTest::TearDown();
+  }
+  void LoadHome() {
+    ASSERT_TRUE(host.LoadBuildIndex(0)) << host.errors()[0];
+    host.Step(1);
+    cams = MenuCameraController::Instance;
+    ASSERT_NE(cams, nullptr);
+  }
+  void SetSeasons(int s1, int s2) {
+    Profile().LevelsUnlockedS1(s1);
+    Profile().LevelsUnlockedS2(s2);
+  }
+  void Press(const std::string& path) {
+    eng::Object* o = Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path;
+    o->GetComponent<eng::Button>()->Click();
+    host.Step(1);
+  }
+  void OpenLevels() {
+    Press("SeasonMapCanvas/Arrows/LevelsButton");
+    panel = Find("SeasonMapCanvas/LevelPanel")->GetComponent<MenuIconsCreator>();
+  }
+  // Marks levels as made in the build list, as a build with more levels would have them.
+  void MarkBuilt(int from, int to) {
+    auto list = host.world().buildList();
+    for (int i = from; i <= to; ++i) {
+      list[std::size_t(i)].built = true;
+      list[std::size_t(i)].file = "scenes/S1L1.json";
+    }
+    host.world().SetBuildList(list);
+  }
+  bool CameraOn(int season) {
+    return Find("SeasonCameras/SeasonCamera" + std::to_string(season))->activeSelf();
+  }
+  std::string Title() { return Text("SeasonMapCanvas/SeasonTitle"); }
+  nlohmann::json LastPage() { return eng::Report::Data()["levelPanel"].back(); }
+  std::vector<std::string> States() {
+    std::vector<std::string> out;
+    nlohmann::json page = LastPage();
+    for (auto& icon : page["icons"]) out.push_back(icon["state"]);
+    return out;
+  }
+  int LiveChildren(const std::string& path) {
+    int n = 0;
+    for (auto& c : Find(path)->children()) n += c->IsAlive() ? 1 : 0;
+    return n;
+  }
+  eng::Object* Icon(int i) {
+    std::string row = i < 5 ? "SeasonMapCanvas/LevelPanel/Row1" : "SeasonMapCanvas/LevelPanel/Row2";
+    int k = i < 5 ? i : i - 5;
+    for (auto& c : Find(row)->children())
+      if (c->IsAlive() && k-- == 0) return c.get();
+    return nullptr;
+  }
+
+  MenuCameraController* cams = nullptr;
+  MenuIconsCreator* panel = nullptr;
+};
+
+TEST_F(Home, ReturningFromALevelOpensTheMapOnTheSeasonLastShown) {
+  GlobalGameManager::ActiveSeason = 1;
+  GlobalGameManager::ShouldOpenLevels = true;
+  LoadHome();
+  EXPECT_FALSE(GlobalGameManager::ShouldOpenLevels);
+  EXPECT_TRUE(Active("SeasonMapCanvas"));
+  EXPECT_FALSE(Active("MainCanvas"));
+  EXPECT_EQ(Title(), "Season 2");
+  EXPECT_TRUE(CameraOn(2));
+  EXPECT_FALSE(CameraOn(1));
+}
+
+TEST_F(Home, AFreshStartShowsTheMainScreenAndTheBalance) {
+  LoadHome();
+  EXPECT_TRUE(Active("MainCanvas"));
+  EXPECT_FALSE(Active("SeasonMapCanvas"));
+  EXPECT_EQ(Text("CoinsBar/Balance/Coins"), std::to_string(Profile().Coins()));
+  Profile().Coins(1234);
+  EXPECT_EQ(Text("CoinsBar/Balance/Coins"), "1234");
+  Press("MainCanvas/PlayButton");
+  EXPECT_TRUE(Active("SeasonMapCanvas"));
+}
+
+TEST_F(Home, RightMovesToTheNextSeasonAfterTwoSeconds) {
+  LoadHome();
+  SetSeasons(21, 7);
+  Press("MainCanvas/PlayButton");
+  EXPECT_EQ(Title(), "Season 1");
+  Press("SeasonMapCanvas/Arrows/RightButton");
+  EXPECT_EQ(GlobalGameManager::ActiveSeason, 1);
+  StepSeconds(1.9f);
+  EXPECT_FALSE(CameraOn(1));
+  EXPECT_FALSE(CameraOn(2));
+  EXPECT_EQ(Title(), "Season 1");
+  StepSeconds(0.2f);
+  EXPECT_TRUE(CameraOn(2));
+  EXPECT_EQ(Title(), "Season 2");
+}
+
+TEST_F(Home, TheCarouselWrapsRoundAndSettlesOnTheLastSeasonChosen) {
+  LoadHome();
+  cams->Left();
+  StepSeconds(2.1f);
+  EXPECT_EQ(cams->currentSeason, 5);
+  EXPECT_TRUE(CameraOn(6));
+  cams->Right();
+  StepSeconds(2.1f);
+  EXPECT_EQ(cams->currentSeason, 0);
+  // Three quick presses: every wait ends on the season current by then.
+  cams->Right();
+  StepSeconds(0.5f);
+  cams->Right();
+  cams->Right();
+  StepSeconds(2.1f);
+  EXPECT_EQ(cams->currentSeason, 3);
+  for (int s = 1; s <= 6; ++s) EXPECT_EQ(CameraOn(s), s == 4) << s;
+  EXPECT_EQ(Title(), "Season 4");
+}
+
+TEST_F(Home, TheArrowsDoNothingWhileALevelPanelIsOpen) {
+  LoadHome();
+  cams->ShowCurrentLevels();
+  EXPECT_TRUE(Find("SeasonCameras/SeasonCameraZoomed")->activeSelf());
+  cams->Right();
+  cams->Left();
+  StepSeconds(2.1f);
+  EXPECT_EQ(cams->currentSeason, 0);
+  EXPECT_TRUE(CameraOn(1));
+  cams->HideCurrentLevels();
+  EXPECT_FALSE(Find("SeasonCameras/SeasonCameraZoomed")->activeSelf());
+}
+
+TEST_F(Home, SeasonTwoAtSevenOpensLevelsOneToSevenAndLevelSevenStartsScene27) {
+  GlobalGameManager::ActiveSeason = 1;
+  GlobalGameManager::ShouldOpenLevels = true;
+  LoadHome();
+  SetSeasons(21, 7);
+  MarkBuilt(21, 27);
+  OpenLevels();
+  EXPECT_EQ(States(), (std::vector<std::string>{"completed", "completed", "completed", "completed",
+                                                "completed", "completed", "open", "locked",
+                                                "locked", "locked"}));
+  EXPECT_EQ(Text("SeasonMapCanvas/LevelPanel/Row2/LevelIcon/Number"), "6");
+  EXPECT_FALSE(Active("SeasonMapCanvas/LevelPanel/UnlockPreSeason"));  // not touched
+  std::vector<int> loaded;
+  host.world().activeSceneChanged.Add(
+      [&](int index, const std::string&) { loaded.push_back(index); });
+  Icon(6)->GetComponent<eng::Button>()->Click();
+  StepSeconds(2);
+  EXPECT_EQ(loaded, std::vector<int>{27});
+}
+
+TEST_F(Home, LevelsNotBuiltYetAreLockedWhateverTheProfileSays) {
+  GlobalGameManager::ActiveSeason = 1;
+  GlobalGameManager::ShouldOpenLevels = true;
+  LoadHome();
+  SetSeasons(21, 7);
+  ASSERT_FALSE(host.world().buildList()[27].built);
+  OpenLevels();
+  EXPECT_EQ(LastPage()["icons"][6]["state"], "notBuilt");
+  std::vector<int> loaded;
+  host.world().activeSceneChanged.Add(
+      [&](int index, const std::string&) { loaded.push_back(index); });
+  Icon(6)->GetComponent<eng::Button>()->Click();
+  StepSeconds(2);
+  EXPECT_TRUE(loaded.empty());
+}
+
+// The first `open` icons playable, of which the first `completed` already done.
+std::vector<std::string> Page(int completed, int open) {
+  std::vector<std::string> v(10, "locked");
+  for (int i = 0; i < open; ++i) v[std::size_t(i)] = i < completed ? "completed" : "open";
+  return v;
+}
+
+struct Unlocks {
+  int season;  // 1-based
+  int previous, current, forceLock;
+  std::vector<std::string> page1, page2;
+  bool noticeOnPage2;
+};
+
+class LockRules : public Home, public ::testing::WithParamInterface<Unlocks> {};
+
+TEST_P(LockRules, DecideWhichIconsOpen) {
+  const Unlocks& u = GetParam();
+  GlobalGameManager::ActiveSeason = u.season - 1;
+  GlobalGameManager::ShouldOpenLevels = true;
+  LoadHome();
+  MarkBuilt(1, 80);
+  switch (u.season) {
+    case 1:
+      Profile().LevelsUnlockedS1(u.current);
+      break;
+    case 2:
+      SetSeasons(u.previous, u.current);
+      break;
+    case 5:
+      Profile().LevelsUnlockedS4(u.previous);
+      Profile().LevelsUnlockedS5(u.current);
+      break;
+    default:
+      Profile().LevelsUnlockedS5(u.previous);
+      Profile().LevelsUnlockedS6(u.current);
+  }
+  Find("SeasonMapCanvas/LevelPanel")
+      ->GetComponent<MenuIconsCreator>()
+      ->forceLockLevelsUntilPreSeason = u.forceLock;
+  OpenLevels();
+  EXPECT_EQ(States(), u.page1);
+  EXPECT_FALSE(Active("SeasonMapCanvas/LevelPanel/UnlockPreSeason"));
+  EXPECT_FALSE(Active("SeasonMapCanvas/LevelPanel/Chest"));
+  Press("SeasonMapCanvas/LevelPanel/PageButton");
+  EXPECT_EQ(States(), u.page2);
+  EXPECT_EQ(Active("SeasonMapCanvas/LevelPanel/UnlockPreSeason"), u.noticeOnPage2);
+  EXPECT_TRUE(Active("SeasonMapCanvas/LevelPanel/Chest"));
+}
+
+const std::vector<std::string> kAllLocked(10, "locked");
+INSTANTIATE_TEST_SUITE_P(
+    Seasons, LockRules,
+    ::testing::Values(
+        // A new profile: level 1 only.
+        Unlocks{1, 21, 1, 10, Page(0, 1), kAllLocked, false},
+        // The previous season incomplete: at most 20 − 10 open, and the notice on page 2.
+        Unlocks{2, 12, 11, 10, Page(10, 10), kAllLocked, true},
+        // Seasons 5 and 6 stay locked whatever the profile says.
+        Unlocks{5, 21, 21, 10, kAllLocked, kAllLocked, false},
+        Unlocks{6, 21, 21, 0, kAllLocked, kAllLocked, false}),
+    [](const auto& info) {
+      return "Season" + std::to_string(info.param.season) + "_" + std::to_string(info.index);
+    });
+
+TEST_F(Home, TheSeasonChestPaysOnceInOneSave) {
+  GlobalGameManager::ShouldOpenLevels = true;
+  LoadHome();
+  MarkBuilt(1, 20);
+  Profile().LevelsUnlockedS1(21);
+  Profile().Coins(100);
+  OpenLevels();
+  Press("SeasonMapCanvas/LevelPanel/PageButton");
+  EXPECT_EQ(Text("SeasonMapCanvas/LevelPanel/ChestCaption"), "Tap to claim 500 coins");
+  Press("SeasonMapCanvas/LevelPanel/Chest");
+  EXPECT_EQ(Profile().Coins(), 600);
+  EXPECT_TRUE(Profile().LevelChestS1());
+  EXPECT_EQ(Stored()["Coins"], 600);
+  EXPECT_EQ(Stored()["LevelChestS1"], true);
+  ASSERT_NE(AlertManager::Instance, nullptr);
+  EXPECT_EQ(Text("AlertWindow/AlertArt/Box/Heading"), "Hurry");
+  EXPECT_EQ(Text("AlertWindow/AlertArt/Box/Description"), "Hurry! You got 500 Coins.");
+
+  Press("SeasonMapCanvas/LevelPanel/Chest");
+  EXPECT_EQ(Profile().Coins(), 600);
+  // The next build of page 2 shows the empty chest.
+  Press("SeasonMapCanvas/LevelPanel/PageButton");
+  Press("SeasonMapCanvas/LevelPanel/PageButton");
+  EXPECT_EQ(Text("SeasonMapCanvas/LevelPanel/ChestCaption"), "Already claimed 500 coins");
+  EXPECT_EQ(Find("SeasonMapCanvas/LevelPanel/Chest")->GetComponent<eng::UIImage>()->image.path,
+            "pictures/ui/chest-empty-1.svg");
+}
+
+TEST_F(Home, AnIncompleteSeasonsChestTellsHowToEarnItAndCannotBeClaimed) {
+  GlobalGameManager::ShouldOpenLevels = true;
+  LoadHome();
+  Profile().LevelsUnlockedS1(1);
+  int coins = Profile().Coins();
+  OpenLevels();
+  Press("SeasonMapCanvas/LevelPanel/PageButton");
+  EXPECT_EQ(Text("SeasonMapCanvas/LevelPanel/ChestCaption"),
+            "Complete 20 levels to get 500 coins.");
+  Press("SeasonMapCanvas/LevelPanel/Chest");
+  EXPECT_EQ(Profile().Coins(), coins);
+  EXPECT_FALSE(Profile().LevelChestS1());
+}
+
+TEST_F(Home, ClosingAndReopeningThePanelNeverDoublesTheIcons) {
+  GlobalGameManager::ShouldOpenLevels = true;
+  LoadHome();
+  OpenLevels();
+  // Closed and opened again in one frame: the old icons are still on their way out.
+  eng::Object* p = Find("SeasonMapCanvas/LevelPanel");
+  p->SetActive(false);
+  p->SetActive(true);
+  EXPECT_EQ(LiveChildren("SeasonMapCanvas/LevelPanel/Row1"), 5);
+  host.Step(1);
+  EXPECT_EQ(LiveChildren("SeasonMapCanvas/LevelPanel/Row1"), 5);
+  EXPECT_EQ(LiveChildren("SeasonMapCanvas/LevelPanel/Row2"), 5);
+}
+
+TEST_F(Home, ARebuildStoppedHalfWayReusesItsIconsInsteadOfDoublingThem) {
+  GlobalGameManager::ShouldOpenLevels = true;
+  LoadHome();
+  MarkBuilt(1, 20);
+  Profile().LevelsUnlockedS1(3);
+  auto* creator = Find("SeasonMapCanvas/LevelPanel")->GetComponent<MenuIconsCreator>();
+  TemplateRef locked = creator->lockedIconTemplate;
+  creator->lockedIconTemplate = {};
+  OpenLevels();
+  // Levels 1–3 were made; level 4 has no template and stops the build.
+  EXPECT_EQ(LiveChildren("SeasonMapCanvas/LevelPanel/Row1"), 3);
+  creator->lockedIconTemplate = locked;
+  creator->CreateMenu();
+  creator->CreateMenu();
+  host.Step(1);
+  EXPECT_EQ(LiveChildren("SeasonMapCanvas/LevelPanel/Row1"), 5);
+  EXPECT_EQ(LiveChildren("SeasonMapCanvas/LevelPanel/Row2"), 5);
+  EXPECT_EQ(States(), Page(2, 3));
+}
+
+TEST_F(Home, TheLanguageChooserComesOnTheFirstVisitOnlyAndKeepsTheChoice) {
+  eng::Prefs::DeleteKey(MainMenu::LanguageSelectedKey);
+  LoadHome();
+  EXPECT_TRUE(Active("LanguageChooser"));
+  EXPECT_EQ(eng::Prefs::GetInt(MainMenu::LanguageSelectedKey, 0), 1);
+  Press("LanguageChooser/Box/LanguageGerman");
+  EXPECT_FALSE(Active("LanguageChooser"));
+  // No German texts yet: the choice waits for them, English stays on screen.
+  EXPECT_EQ(eng::Prefs::GetString(plat::Localization::CurrentLanguageKey), "German");
+  EXPECT_EQ(plat::Localization::Instance().CurrentLanguage(), "English");
+  LoadHome();
+  EXPECT_FALSE(Active("LanguageChooser"));
+}
+
+}  // namespace

@@ -55,7 +55,8 @@ fs::path MakeContent(const fs::path& root) {
   services["store"]["headless_answer"] = "buy";
   std::ofstream(root / "settings" / "services.json") << services.dump(2);
   std::ofstream(root / "buy.json")
-      << R"({"events":[{"frame":460,"press":"StoreButton"},{"frame":470,"press":"BuyCoins4500Button"}]})";
+      << R"({"events":[{"frame":450,"press":"LanguageEnglish"},{"frame":460,"press":"StoreButton"},)"
+         R"({"frame":470,"press":"BuyCoins4500Button"}]})";
   return root;
 }
 

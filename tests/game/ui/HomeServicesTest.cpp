@@ -4,9 +4,11 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/io/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/BootTestSupport.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/ServicesOverlay.h"
 
 namespace {
@@ -17,6 +19,8 @@ class HomeServices : public boottest::BootTest {
   void SetUp() override {
     BootTest::SetUp();
     ServicesOverlay::Close();
+    // Past the first visit's language chooser, which would cover the screen.
+    eng::Prefs::SetInt(MainMenu::LanguageSelectedKey, 1);
     host->frameTime = 1.f / 60.f;
     ASSERT_TRUE(host->LoadBuildIndex(0)) << host->errors()[0];
     Run(12);  // past the loading overlay, which waits out the silent remote settings
@@ -45,7 +49,7 @@ class HomeServices : public boottest::BootTest {
 };
 
 TEST_F(HomeServices, LeaderboardsOpenAfterComingBackFromTheMiniGames) {
-  Press("Menu/MiniGamesButton");
+  Press("MainCanvas/MiniGamesButton");
   ASSERT_EQ(world().activeScene().name, "MiniGames");
   Press("HomeButton");
   ASSERT_EQ(world().activeScene().name, "Home");
@@ -69,7 +73,7 @@ TEST_F(HomeServices, TheTapThatClosesTheOverlayPressesNothingBeneath) {
   plat::GameServicesOverlay boards;
   boards.screen = plat::GameServicesScreen::AllLeaderboards;
   ServicesOverlay::Show(boards);
-  eng::Object* button = world().Find("Menu")->FindChild("MiniGamesButton");
+  eng::Object* button = world().Find("MainCanvas")->FindChild("MiniGamesButton");
   ASSERT_NE(button, nullptr);
   eng::Vec2 at = eng::UiSystem::Current()->NodeOf(button)->rect.Center();
   eng::Input::TouchDown(0, at);

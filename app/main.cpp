@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/io/Log.h"
 #include "engine/render/Application.h"
 #include "game/Modules.h"
 #include "game/core/Services.h"
@@ -148,6 +149,9 @@ int main(int argc, char** argv) {
   eng::SceneLoader::Get().SetContentRoot(content);
   eng::SetDefaultContentRoot(content);
   eng::Console::SetEcho(o.verbose);
+  // What the services say when nothing is wrong goes to the console (and the headless report),
+  // and reaches stderr only with --verbose.
+  eng::SetInfoSink(&eng::Console::Log);
   RegisterAllModules();
 
   if (!o.command.empty()) {

@@ -13,6 +13,7 @@ void WriteToStderr(const std::string& line) {
 }
 
 std::atomic<LogSink> g_sink{&WriteToStderr};
+std::atomic<LogSink> g_infoSink{nullptr};
 
 }  // namespace
 
@@ -21,5 +22,13 @@ void SetLogSink(LogSink sink) { g_sink.store(sink != nullptr ? sink : &WriteToSt
 LogSink GetLogSink() { return g_sink.load(); }
 
 void Log(const std::string& line) { g_sink.load()(line); }
+
+void SetInfoSink(LogSink sink) { g_infoSink.store(sink); }
+
+LogSink GetInfoSink() { return g_infoSink.load(); }
+
+void LogInfo(const std::string& line) {
+  if (LogSink sink = g_infoSink.load()) sink(line);
+}
 
 }  // namespace eng

@@ -21,6 +21,7 @@ constexpr const char* kVersionExtension = ".save";
 constexpr std::size_t kMaxOpenHandles = 64;
 
 void Log(const std::string& line) { eng::Log("game services: " + line); }
+void Info(const std::string& line) { eng::LogInfo("game services: " + line); }
 
 // A name from a caller, made safe to show: control bytes and non-ASCII become '?'.
 std::string Printable(const std::string& text) {
@@ -137,7 +138,7 @@ void DesktopGameServices::SignIn(SignInCallback done) {
   }
   PostBack([this, done = std::move(done)] {
     authenticated_ = true;
-    Log("signed in to the local account");
+    Info("signed in to the local account");
     done(true);
   });
 }
@@ -314,8 +315,8 @@ void DesktopGameServices::Show(GameServicesScreen screen, const std::string& lea
   std::string what = screen == GameServicesScreen::AllLeaderboards ? "all leaderboards"
                      : screen == GameServicesScreen::Leaderboard   ? "leaderboard " + leaderboardId
                                                                    : "achievements";
-  Log("showing " + what + " (" + std::to_string(overlay.rows.size()) + " rows)" +
-      (overlay_ ? "" : "; no overlay is set"));
+  Info("showing " + what + " (" + std::to_string(overlay.rows.size()) + " rows)" +
+       (overlay_ ? "" : "; no overlay is set"));
   if (overlay_) overlay_(overlay);
 }
 

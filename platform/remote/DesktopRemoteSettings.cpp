@@ -9,6 +9,7 @@ namespace plat {
 namespace {
 
 void Log(const std::string& line) { eng::Log("remote settings: " + line); }
+void Info(const std::string& line) { eng::LogInfo("remote settings: " + line); }
 
 }  // namespace
 
@@ -30,7 +31,7 @@ void DesktopRemoteSettings::FetchAsync() {
     // Still answered later, like every fetch, so listeners see the same order of events.
     queue_.Post([this, alive = std::weak_ptr<int>(alive_)] {
       if (alive.expired()) return;
-      Log("no address or file configured; keeping the built-in values");
+      Info("no address or file configured; keeping the built-in values");
       Publish({false, false, kNotConfigured}, std::nullopt);
     });
     return;

@@ -30,17 +30,22 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// Collects console lines while alive, so a test can check what the player's console would show.
+// Collects console lines while alive, so a test can check what the player's console would show:
+// problems and the lines that only say what happened alike.
 class LogCapture {
  public:
-  LogCapture() : previous_(GetLogSink()) {
+  LogCapture() : previous_(GetLogSink()), previousInfo_(GetInfoSink()) {
     {
       std::lock_guard lock(Mutex());
       Lines().clear();
     }
     SetLogSink(&Collect);
+    SetInfoSink(&Collect);
   }
-  ~LogCapture() { SetLogSink(previous_); }
+  ~LogCapture() {
+    SetLogSink(previous_);
+    SetInfoSink(previousInfo_);
+  }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
@@ -69,6 +74,7 @@ class LogCapture {
     Lines().push_back(line);
   }
   LogSink previous_;
+  LogSink previousInfo_;
 };
 
 }  // namespace eng::testing

@@ -23,4 +23,17 @@ TEST(ContentSearch, AFolderWithoutTheGamesContentIsRefusedWithTheReason) {
   EXPECT_NE(out.find("/nonexistent-tavrolo-content"), std::string::npos) << out;
 }
 
+// A normal start with nothing wrong says nothing on standard error; --verbose shows the
+// console, the unconfigured remote settings among it.
+TEST(QuietStart, ANormalStartPrintsNothingOnStandardError) {
+  std::string run = std::string(TAVROLO_BINARY) + " --headless --frames 120";
+  auto [code, err] = test::Run("(" + run + " 2>&1 1>/dev/null)");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(err, "");
+  auto [verboseCode, verbose] = test::Run("(" + run + " --verbose 2>&1 1>/dev/null)");
+  EXPECT_EQ(verboseCode, 0);
+  EXPECT_NE(verbose.find("remote settings: no address or file configured"), std::string::npos)
+      << verbose;
+}
+
 }  // namespace

@@ -26,9 +26,8 @@ void ShowMessage(const char* heading, const std::string& description) {
     eng::Console::Log("message alert (no alert window in this scene): " + description);
     return;
   }
-  if (heading) alert->msgAlert.heading = heading;
-  alert->msgAlert.description = description;
-  alert->ShowMsgAlert();
+  // Its own heading and sizes: nothing of the alert shown before carries over.
+  alert->ShowMessage(heading ? heading : AlertManager::DefaultHeading, description);
 }
 
 }  // namespace

@@ -224,10 +224,6 @@ plat::PurchaseProcessingResult IAPManager::ProcessPurchase(const plat::Purchase&
   if (id == NoAds) {
     profile.IsAdsPurchased(true);
     SaveGameStatus();
-    if (AlertManager* alert = AlertManager::Instance) {
-      alert->msgAlert.descSize = 132;
-      alert->msgAlert.headingSize = 128;
-    }
     ShowThanks("Awesome!\nAds removed forever!\nThanks");
   } else if (id == StarterPack) {
     // Ad removal first, so the one save that follows stores both.
@@ -265,10 +261,6 @@ void IAPManager::GiveCoinsToAccount(int coins, bool noAds) {
   CloudVariables& profile = *CloudVariables::Instance();
   profile.Coins(profile.Coins() + coins);
   SaveGameStatus();
-  if (AlertManager* alert = AlertManager::Instance) {
-    alert->msgAlert.descSize = 132;
-    alert->msgAlert.headingSize = 128;
-  }
   ShowThanks("Awesome!\nYou Got " + std::to_string(coins) + " Coins...\n" +
              (noAds ? "Ads removed forever!\n" : "") + "Thanks");
 }
@@ -280,7 +272,6 @@ void IAPManager::ShowThanks(const std::string& description) {
     eng::Console::Log("message alert (no alert window in this scene): " + description);
     return;
   }
-  // The heading stays as it was last set.
-  alert->msgAlert.description = description;
-  alert->ShowMsgAlert();
+  // Its own heading and sizes: nothing of the alert shown before carries over.
+  alert->ShowMessage(AlertManager::DefaultHeading, description);
 }

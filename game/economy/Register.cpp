@@ -9,7 +9,9 @@
 #include "game/economy/StoreOverlay.h"
 #include "game/economy/StorePanel.h"
 #include "game/level/LevelLinks.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/NewUpdateAlert.h"
+#include "game/ui/UiLinks.h"
 
 void RegisterEconomy() {
   auto& r = eng::Registry::Get();
@@ -44,4 +46,24 @@ void RegisterEconomy() {
   // Level play reaches the interstitial through its links; it is made on first use.
   LevelLinks::loadInterstitial = [] { Interstitial::Instance()->LoadInterstitial(); };
   LevelLinks::showInterstitial = [] { Interstitial::Instance()->ShowAd(); };
+
+  // The alert window, the low-coins offer and the home screen reach the store and the rewarded
+  // video through their links.
+  UiLinks::buyCoins1000 = IAPManager::BuyCoins1000;
+  UiLinks::buyCoins2000 = IAPManager::BuyCoins2000;
+  UiLinks::buyProduct = IAPManager::BuyProductID;
+  UiLinks::price = [](const std::string& productId) -> std::optional<std::string> {
+    std::string price = IAPManager::GetPrice(productId);
+    if (price.empty()) return std::nullopt;
+    return price;
+  };
+  UiLinks::showRewardedAd = [](bool giveReward) {
+    RewardedVideoAd::Instance()->ShowRewardedAd(giveReward);
+  };
+  UiLinks::loadInterstitial = [] { Interstitial::Instance()->LoadInterstitial(); };
+  static eng::Event<>::Id pricesId = 0;
+  if (!pricesId)
+    pricesId = IAPManager::PricesUpdated.Add([] {
+      if (MainMenu* menu = MainMenu::Instance) menu->SetLocalizedPrices();
+    });
 }

@@ -112,6 +112,8 @@ TEST_F(IAPManagerTest, EachProductGrantsItsPartSavesAndThanksBeforeItIsConfirmed
     NewRun();
     StartStore();
     alert.msgAlert.heading = "Earlier heading";
+    alert.msgAlert.headingSize = 12;
+    alert.msgAlert.descSize = 12;
     const int before = profile().Coins();
     ASSERT_FALSE(profile().IsAdsPurchased());
     c.buy();
@@ -121,9 +123,10 @@ TEST_F(IAPManagerTest, EachProductGrantsItsPartSavesAndThanksBeforeItIsConfirmed
     EXPECT_EQ(profile().Coins(), before + c.coins);
     EXPECT_EQ(profile().IsAdsPurchased(), c.removesAds);
     EXPECT_EQ(alert.msgAlert.description, c.message);
-    EXPECT_EQ(alert.msgAlert.descSize, 132);
-    EXPECT_EQ(alert.msgAlert.headingSize, 128);
-    EXPECT_EQ(alert.msgAlert.heading, "Earlier heading") << "the heading is left as it was";
+    // A grant message sets its own heading and sizes; nothing of the earlier alert carries over.
+    EXPECT_EQ(alert.msgAlert.descSize, AlertManager::DefaultDescSize);
+    EXPECT_EQ(alert.msgAlert.headingSize, AlertManager::DefaultHeadingSize);
+    EXPECT_EQ(alert.msgAlert.heading, AlertManager::DefaultHeading);
     EXPECT_TRUE(alert.IsOpen());
     // The grant and its record were stored in the one save that came before the confirmation.
     EXPECT_EQ(StoredCoins(), before + c.coins);

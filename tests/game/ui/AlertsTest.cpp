@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Report.h"
@@ -254,6 +255,8 @@ TEST_F(Alerts, VisitShopGoesHomeAtOnceThenRunsTheRecordsOwnActions) {
 
 TEST_F(Alerts, StoreAndVideoButtonsReachTheirManagers) {
   int bought1000 = 0, bought2000 = 0, videos = 0;
+  auto saved =
+      std::make_tuple(UiLinks::buyCoins1000, UiLinks::buyCoins2000, UiLinks::showRewardedAd);
   UiLinks::buyCoins1000 = [&] { ++bought1000; };
   UiLinks::buyCoins2000 = [&] { ++bought2000; };
   UiLinks::showRewardedAd = [&](bool reward) { videos += reward ? 1 : 100; };
@@ -271,9 +274,7 @@ TEST_F(Alerts, StoreAndVideoButtonsReachTheirManagers) {
   EXPECT_EQ(bought1000, 1);
   EXPECT_EQ(videos, 1);
   EXPECT_EQ(AlertFacts().back()["buttons"], (nlohmann::json{"2000", "1000", "Video"}));
-  UiLinks::buyCoins1000 = nullptr;
-  UiLinks::buyCoins2000 = nullptr;
-  UiLinks::showRewardedAd = nullptr;
+  std::tie(UiLinks::buyCoins1000, UiLinks::buyCoins2000, UiLinks::showRewardedAd) = saved;
 }
 
 TEST_F(Alerts, TheUpdateNoticeReportsWhetherTheUpdateIsForced) {

@@ -7,6 +7,7 @@
 #include "game/machines/MotorController.h"
 #include "game/machines/PartControllers.h"
 #include "game/machines/PartTravelReport.h"
+#include "game/machines/VehicleNameTag.h"
 
 void RegisterMachines() {
   auto& r = eng::Registry::Get();
@@ -30,6 +31,10 @@ void RegisterMachines() {
       .field("carObject", &CarInputManager::Car::carObject)
       .field("objectsToHide", &CarInputManager::Car::objectsToHide)
       .field("objectsToShow", &CarInputManager::Car::objectsToShow);
+
+  r.Type<VehicleNameTag>("VehicleNameTag")
+      .field("showSeconds", &VehicleNameTag::showSeconds)
+      .field("offset", &VehicleNameTag::offset);
 
   r.Type<MachineController>("MachineController")
       .field("virtualCamera", &MachineController::virtualCamera)

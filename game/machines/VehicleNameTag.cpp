@@ -1,0 +1,61 @@
+#include "game/machines/VehicleNameTag.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Report.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "game/machines/CarInputManager.h"
+#include "game/machines/MachineController.h"
+
+void VehicleNameTag::Start() {
+  if (CarInputManager* cars = CarInputManager::Instance) {
+    eng::Handle<VehicleNameTag> self(this);
+    _changed = cars->OnVehicleChanged.Add([self] {
+      if (VehicleNameTag* tag = self.get()) tag->ShowCurrent();
+    });
+  }
+  ShowCurrent();
+}
+
+void VehicleNameTag::OnDestroy() {
+  if (CarInputManager* cars = CarInputManager::Instance; cars && _changed)
+    cars->OnVehicleChanged.Remove(_changed);
+}
+
+void VehicleNameTag::ShowCurrent() {
+  CarInputManager* cars = CarInputManager::Instance;
+  MachineController* machine = cars ? cars->currentMachineController.get() : nullptr;
+  auto* text = GetComponent<eng::TextRenderer>();
+  if (!machine || !text) return;
+  _machine = machine;
+  _shownName = ToString(machine->vehicleName);
+  text->text = _shownName;
+  text->enabled(true);
+  _shownFor = 0;
+  Place();
+  eng::Report::Append("vehicleNameShown", _shownName);  // what a headless run shows
+}
+
+void VehicleNameTag::Place() {
+  MachineController* machine = _machine.get();
+  if (!machine) return;
+  // The body the vehicle's camera follows is the one that moves; a vehicle without one is
+  // marked at its own place.
+  eng::Object* body = machine->object();
+  if (auto* cam = machine->virtualCamera.get())
+    if (eng::Object* followed = cam->follow.get()) body = followed;
+  eng::Vec3 p = body->position();
+  object()->position({p.x + offset.x, p.y + offset.y, p.z});
+}
+
+void VehicleNameTag::LateUpdate() {
+  auto* text = GetComponent<eng::TextRenderer>();
+  if (!text || !text->enabled()) return;
+  _shownFor += eng::Time().deltaTime;
+  if (!Showing()) {
+    text->enabled(false);
+    return;
+  }
+  Place();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Marks the vehicle being driven: its name appears above it for a moment when the level starts
+// and after every switch, as the garage labels its vehicles. World units and game seconds; the
+// tag stands still, like every game-time wait, while the game is paused.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+class MachineController;
+
+class VehicleNameTag : public eng::Component {
+ public:
+  float showSeconds = 2.0f;   // how long the name stays after a switch
+  eng::Vec2 offset{0, 2.6f};  // above the followed body of the vehicle
+
+  void Start() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  // Shows the name of the level's current vehicle above it.
+  void ShowCurrent();
+  bool Showing() const { return _shownFor < showSeconds; }
+  const std::string& shownName() const { return _shownName; }
+
+ private:
+  void Place();
+  eng::Handle<MachineController> _machine;
+  std::string _shownName;
+  float _shownFor = 1e9f;
+  eng::Event<>::Id _changed = 0;
+};

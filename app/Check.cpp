@@ -9,6 +9,7 @@
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputScript.h"
+#include "game/core/EfficiencyData.h"
 
 namespace tavrolo {
 
@@ -16,10 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Kind { Scene, Animation, Input, Settings };
+enum class Kind { Scene, Animation, Input, Settings, Efficiency };
 
 // What a content file is, by where it lives: animation controllers in anim/, recorded input in
-// inputs/, solutions/ or *.input.json, settings in settings/, objects (scenes and templates)
+// inputs/, solutions/ or *.input.json, settings in settings/, vehicle tuning records in
+// efficiency/, objects (scenes and templates)
 // everywhere else.
 Kind KindOf(const fs::path& file) {
   std::string name = file.filename().string();
@@ -28,6 +30,7 @@ Kind KindOf(const fs::path& file) {
     if (part == "anim") return Kind::Animation;
     if (part == "inputs" || part == "solutions") return Kind::Input;
     if (part == "settings") return Kind::Settings;
+    if (part == "efficiency") return Kind::Efficiency;
   }
   return Kind::Scene;
 }
@@ -55,6 +58,8 @@ std::vector<std::string> CheckOne(const fs::path& f, float frameTime) {
     }
     case Kind::Settings:
       return {};
+    case Kind::Efficiency:
+      return EfficiencyData::CheckFile(f);
     case Kind::Scene:
       break;
   }

@@ -1,10 +1,12 @@
 #include "game/core/RemoteVariables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/render/Application.h"
 #include "game/core/Services.h"
 #include "platform/analytics/Analytics.h"
@@ -47,12 +49,22 @@ std::vector<std::string> RemoteVariables::SplitList(const std::string& text) {
 
 void RemoteVariables::Start() {
   if (!IsRegisteredInstance() || _subscribed) return;
+  // Every kind's record is read before the first update, so each is tuned however late its
+  // first vehicle appears.
+  EfficiencyData::LoadFolder(eng::SceneLoader::Get().contentRoot() / "efficiency");
+  AdoptLoadedRecords();
   _subscribed = true;
   eng::Handle<RemoteVariables> self(this);
   _completedId =
       Services::remoteSettings()->Completed().Add([self](const plat::RemoteSettingsUpdate& update) {
         if (RemoteVariables* me = self.get()) me->RemoteSettingsOnCompleted(update);
       });
+}
+
+void RemoteVariables::AdoptLoadedRecords() {
+  for (const std::shared_ptr<EfficiencyData>& record : EfficiencyData::Loaded())
+    if (std::find(efficiencyData.begin(), efficiencyData.end(), record) == efficiencyData.end())
+      efficiencyData.push_back(record);
 }
 
 void RemoteVariables::OnDestroy() {
@@ -109,6 +121,7 @@ void RemoteVariables::ApplyPositive(const char* key, int& value) {
 
 void RemoteVariables::RemoteSettingsOnCompleted(const plat::RemoteSettingsUpdate& update) {
   if (update.responseCode != 200) return;
+  AdoptLoadedRecords();
   for (const std::shared_ptr<EfficiencyData>& record : efficiencyData)
     if (record) ApplyTuningRecord(*record);
   ApplyTreasure();

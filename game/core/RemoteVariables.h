@@ -77,6 +77,8 @@ class RemoteVariables : public GenericSingletonClass<RemoteVariables> {
   static std::vector<std::string> SplitList(const std::string& text);
 
  private:
+  // Adds the records read from content so far (each once) to efficiencyData.
+  void AdoptLoadedRecords();
   void ApplyTuningRecord(EfficiencyData& record);
   void ApplyTreasure();
   void ApplyPositive(const char* key, int& value);

@@ -2,8 +2,10 @@
 
 #include "engine/data/Registry.h"
 #include "game/machines/CarInputManager.h"
+#include "game/machines/LoadingBar.h"
 #include "game/machines/MachineController.h"
 #include "game/machines/MachineEfficiency.h"
+#include "game/machines/MachineHealthAlert.h"
 #include "game/machines/MotorController.h"
 #include "game/machines/PartControllers.h"
 #include "game/machines/PartTravelReport.h"
@@ -52,7 +54,26 @@ void RegisterMachines() {
   r.Type<MotorController>("MotorController")
       .field("wheels", &MotorController::wheels)
       .field("machineController", &MotorController::machineController);
-  r.Type<MachineEfficiency>("MachineEfficiency");
+  r.Type<MachineEfficiency>("MachineEfficiency")
+      .field("efficiencyData", &MachineEfficiency::efficiencyData)
+      .op("Activated", &MachineEfficiency::Activated)
+      .op("Deactivated", &MachineEfficiency::Deactivated)
+      .op("InsertPetrol", &MachineEfficiency::InsertPetrol);
+  r.Type<LoadingBar>("LoadingBar")
+      .field("percentage", &LoadingBar::percentage)
+      .field("barSpeed", &LoadingBar::barSpeed)
+      .field("maxScale", &LoadingBar::maxScale)
+      .field("onFull", &LoadingBar::onFull)
+      .field("onEmpty", &LoadingBar::onEmpty)
+      .field("loadingBarTransform", &LoadingBar::loadingBarTransform)
+      .op("Increment", &LoadingBar::Increment);
+  r.Type<MachineHealthAlert>("MachineHealthAlert")
+      .field("petrolCoinsText", &MachineHealthAlert::petrolCoinsText)
+      .field("fuelLoadingBar", &MachineHealthAlert::fuelLoadingBar)
+      .op("InsertPetrol", &MachineHealthAlert::InsertPetrol)
+      .op("HideAlert", &MachineHealthAlert::HideAlert)
+      .op("IncreaseService", &MachineHealthAlert::IncreaseService);
+  r.Type<OpenHealthAlert>("OpenHealthAlert").op("OpenAlert", &OpenHealthAlert::OpenAlert);
   r.Type<CarInputManager>("CarInputManager")
       .field("cars", &CarInputManager::cars)
       .op("ControlNextMachine", &CarInputManager::ControlNextMachine)

@@ -34,7 +34,7 @@ TEST_P(LevelEnd, HoldingAnInputAfterTheSkipMovesNothingAndCreditsNothing) {
   ASSERT_TRUE(script.Parse(text, host.frameTime, error)) << error;
   host.SetScript(std::move(script));
 
-  host.Step(31);
+  host.Step(33);
   ASSERT_EQ(eng::Report::Data()["levelCompleted"], true);
   ASSERT_TRUE(Active("LevelMenu/Canvas/EndPanel"));
   eng::Object* truck = Find("Truck/Body");

@@ -156,12 +156,14 @@ void MenuIconsCreator::CreateMenu() {
 
   nlohmann::json icons = nlohmann::json::array();
   bool complete = true;
+  bool comingSoon = false;
   for (int i = 0; i < IconsPerPage; ++i) {
     int level = _lastPanel ? i + 11 : i + 1;
     int buildIndex = (_currentSeason - 1) * LevelsPerSeason + level;
     bool byProgress = level - 1 < _unlockedLevels;
     bool built = IsLevelBuilt(buildIndex);
     bool unlocked = byProgress && built;
+    comingSoon = comingSoon || (byProgress && !built);
     IconTextChanger* icon = IconAt(i, unlocked);
     if (!icon) {
       eng::Console::Warn("level panel: no icon for level " + std::to_string(level));
@@ -190,6 +192,7 @@ void MenuIconsCreator::CreateMenu() {
     icons.push_back({{"level", level}, {"scene", buildIndex}, {"state", state}});
   }
   if (complete) _isChangingMenu = true;
+  if (eng::Object* notice = comingSoonNotice.get()) notice->SetActive(comingSoon);
 
   nlohmann::json fact = {{"season", _currentSeason},
                          {"page", _lastPanel ? 2 : 1},
@@ -291,6 +294,7 @@ void MenuIconsCreator::Register() {
       .field("s4ChestCoins", &MenuIconsCreator::s4ChestCoins)
       .field("s5ChestCoins", &MenuIconsCreator::s5ChestCoins)
       .field("s6ChestCoins", &MenuIconsCreator::s6ChestCoins)
+      .field("comingSoonNotice", &MenuIconsCreator::comingSoonNotice)
       .field("iconSpacing", &MenuIconsCreator::iconSpacing)
       .op("CreateMenu", &MenuIconsCreator::CreateMenu)
       .op("ClaimChestCoins", &MenuIconsCreator::ClaimChestCoins);

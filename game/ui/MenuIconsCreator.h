@@ -49,6 +49,8 @@ class MenuIconsCreator : public eng::Component {
   eng::Handle<eng::Label> chestMsg;
   int s1ChestCoins = 0, s2ChestCoins = 0, s3ChestCoins = 0, s4ChestCoins = 0, s5ChestCoins = 0,
       s6ChestCoins = 0;
+  // Shown while a page holds levels the player has reached but that are not made yet.
+  eng::Handle<eng::Object> comingSoonNotice;
   // Canvas units between the centres of neighbouring icons of a row.
   float iconSpacing = 130;
 

@@ -10,6 +10,7 @@
 #include "game/ui/NewUpdateAlert.h"
 #include "game/ui/ServicesOverlay.h"
 #include "game/ui/SkipButtonPrice.h"
+#include "game/ui/Terms.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void RegisterUiShell() {
   LowCoinsAlert::Register();
   NewUpdateAlert::Register();
   SkipButtonPrice::Register();
+  TermLabel::Register();
   MenuCameraController::Register();
   IconTextChanger::Register();
   MenuIconsCreator::Register();

@@ -1,6 +1,8 @@
 #include "game/ui/Terms.h"
 
+#include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/ui/Label.h"
 #include "platform/localization/Localization.h"
 
 std::string Term(const std::string& key) {
@@ -18,4 +20,13 @@ std::string TermWithQuantity(const std::string& key, int quantity) {
        at = text.find(mark, at + value.size()))
     text.replace(at, mark.size(), value);
   return text;
+}
+
+void TermLabel::Start() {
+  if (term.empty()) return;
+  if (auto* label = object()->GetComponent<eng::Label>()) label->SetText(Term(term));
+}
+
+void TermLabel::Register() {
+  eng::Registry::Get().Type<TermLabel>("TermLabel").field("term", &TermLabel::term);
 }

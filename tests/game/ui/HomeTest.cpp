@@ -174,6 +174,7 @@ TEST_F(Home, SeasonTwoAtSevenOpensLevelsOneToSevenAndLevelSevenStartsScene27) {
                                                 "locked", "locked"}));
   EXPECT_EQ(Text("SeasonMapCanvas/LevelPanel/Row2/LevelIcon/Number"), "6");
   EXPECT_FALSE(Active("SeasonMapCanvas/LevelPanel/UnlockPreSeason"));  // not touched
+  EXPECT_FALSE(Active("SeasonMapCanvas/LevelPanel/ComingSoon"));
   std::vector<int> loaded;
   host.world().activeSceneChanged.Add(
       [&](int index, const std::string&) { loaded.push_back(index); });
@@ -190,6 +191,7 @@ TEST_F(Home, LevelsNotBuiltYetAreLockedWhateverTheProfileSays) {
   ASSERT_FALSE(host.world().buildList()[27].built);
   OpenLevels();
   EXPECT_EQ(LastPage()["icons"][6]["state"], "notBuilt");
+  EXPECT_TRUE(Active("SeasonMapCanvas/LevelPanel/ComingSoon"));
   std::vector<int> loaded;
   host.world().activeSceneChanged.Add(
       [&](int index, const std::string&) { loaded.push_back(index); });

@@ -10,6 +10,7 @@
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/io/Log.h"
+#include "engine/io/Prefs.h"
 #include "engine/render/Application.h"
 #include "game/Modules.h"
 #include "game/core/Services.h"
@@ -190,6 +191,8 @@ int main(int argc, char** argv) {
     ads->SetWatchesByItself(o.headless);
   int result = o.headless ? RunHeadless(o) : RunWindow(o);
   Services::Shutdown();  // after the world is gone
+  // Quitting is the one moment the game waits for the disk: every save taken gets committed.
+  eng::Prefs::Replace(nullptr);
   if (!scratch.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);

@@ -3,12 +3,18 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/io/Log.h"
 
@@ -44,6 +50,32 @@ std::string TimestampSuffix() {
 
 }  // namespace
 
+// A write waiting for the worker, and the value reads see meanwhile.
+struct PrefStore::Writer {
+  enum class Kind { Int, Text, Texts, Delete, DeleteAll };
+  struct Op {
+    Ticket ticket;
+    Kind kind;
+    std::string key;
+    std::int32_t value = 0;
+    std::vector<std::pair<std::string, std::string>> texts;  // Text (one) and Texts
+  };
+  struct Pending {
+    Ticket ticket;
+    bool deleted = false;
+    bool isInt = false;
+    std::int32_t value = 0;
+    std::string text;
+  };
+  std::mutex mutex;  // the queue and the overlay
+  std::condition_variable wake;
+  std::deque<Op> queue;
+  std::map<std::string, Pending, std::less<>> overlay;
+  Ticket clearedBy = 0;  // a DeleteAll not yet committed
+  bool stopping = false;
+  std::thread thread;
+};
+
 struct PrefStore::Impl {
   sqlite3* db = nullptr;
   sqlite3_stmt* has = nullptr;
@@ -53,6 +85,13 @@ struct PrefStore::Impl {
   sqlite3_stmt* removeAll = nullptr;
   std::filesystem::path file;
   mutable std::mutex mutex;
+  // Tickets of writes; under `tickets`. Failed ones are rare and kept by number.
+  mutable std::mutex tickets;
+  std::condition_variable settled;
+  Ticket issued = 0, settledUpTo = 0;
+  std::set<Ticket> failed;
+  std::vector<std::pair<Ticket, std::function<void(bool)>>> waiters;
+  std::unique_ptr<Writer> writer;
 
   ~Impl() {
     for (sqlite3_stmt* statement : {has, get, set, remove, removeAll}) sqlite3_finalize(statement);
@@ -174,7 +213,18 @@ bool BindKey(sqlite3_stmt* statement, std::string_view key) {
 }  // namespace
 
 PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-PrefStore::~PrefStore() = default;
+
+PrefStore::~PrefStore() {
+  // Closing waits for every write taken: quitting loses nothing.
+  if (Writer* w = impl_->writer.get()) {
+    {
+      std::lock_guard lock(w->mutex);
+      w->stopping = true;
+    }
+    w->wake.notify_one();
+    w->thread.join();
+  }
+}
 
 std::unique_ptr<PrefStore> PrefStore::OpenInFolder(const std::filesystem::path& folder) {
   std::filesystem::path file = folder / kFileName;
@@ -214,13 +264,42 @@ std::unique_ptr<PrefStore> PrefStore::OpenInMemory() {
   return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
 }
 
+namespace {
+
+// The value a read sees before the worker has committed it, if any; `cleared` when a DeleteAll
+// is still on its way. Under the writer's mutex.
+const PrefStore::Writer::Pending* Unwritten(const PrefStore::Impl& impl, std::string_view key,
+                                            bool& cleared) {
+  cleared = false;
+  auto& w = *impl.writer;
+  auto it = w.overlay.find(key);
+  if (it != w.overlay.end()) return &it->second;
+  cleared = w.clearedBy != 0;
+  return nullptr;
+}
+
+}  // namespace
+
 bool PrefStore::HasKey(std::string_view key) const {
+  if (impl_->writer) {
+    std::lock_guard pending(impl_->writer->mutex);
+    bool cleared = false;
+    if (auto* p = Unwritten(*impl_, key, cleared)) return !p->deleted;
+    if (cleared) return false;
+  }
   std::lock_guard lock(impl_->mutex);
   StatementUse use(impl_->has);
   return BindKey(impl_->has, key) && sqlite3_step(impl_->has) == SQLITE_ROW;
 }
 
 std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+  if (impl_->writer) {
+    std::lock_guard pending(impl_->writer->mutex);
+    bool cleared = false;
+    if (auto* p = Unwritten(*impl_, key, cleared))
+      return !p->deleted && p->isInt ? p->value : defaultValue;
+    if (cleared) return defaultValue;
+  }
   std::lock_guard lock(impl_->mutex);
   StatementUse use(impl_->get);
   if (!BindKey(impl_->get, key) || sqlite3_step(impl_->get) != SQLITE_ROW ||
@@ -236,6 +315,13 @@ std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t defaultValue) 
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  if (impl_->writer) {
+    std::lock_guard pending(impl_->writer->mutex);
+    bool cleared = false;
+    if (auto* p = Unwritten(*impl_, key, cleared))
+      return !p->deleted && !p->isInt ? p->text : std::string(defaultValue);
+    if (cleared) return std::string(defaultValue);
+  }
   std::lock_guard lock(impl_->mutex);
   StatementUse use(impl_->get);
   if (!BindKey(impl_->get, key) || sqlite3_step(impl_->get) != SQLITE_ROW ||
@@ -248,55 +334,254 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
   return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 
-bool PrefStore::SetInt(std::string_view key, std::int32_t value) {
-  std::lock_guard lock(impl_->mutex);
-  StatementUse use(impl_->set);
-  return BindKey(impl_->set, key) && sqlite3_bind_int(impl_->set, 2, value) == SQLITE_OK &&
-         impl_->Step(impl_->set, key);
+namespace {
+
+bool WriteInt(PrefStore::Impl& impl, std::string_view key, std::int32_t value) {
+  std::lock_guard lock(impl.mutex);
+  StatementUse use(impl.set);
+  return BindKey(impl.set, key) && sqlite3_bind_int(impl.set, 2, value) == SQLITE_OK &&
+         impl.Step(impl.set, key);
 }
 
-bool PrefStore::SetString(std::string_view key, std::string_view value) {
-  std::lock_guard lock(impl_->mutex);
-  StatementUse use(impl_->set);
+bool WriteText(PrefStore::Impl& impl, std::string_view key, std::string_view value) {
+  std::lock_guard lock(impl.mutex);
+  StatementUse use(impl.set);
   // Autocommit: the single statement is its own transaction, committed before this returns.
-  return BindKey(impl_->set, key) &&
-         sqlite3_bind_text64(impl_->set, 2, NonNull(value), value.size(), SQLITE_TRANSIENT,
+  return BindKey(impl.set, key) &&
+         sqlite3_bind_text64(impl.set, 2, NonNull(value), value.size(), SQLITE_TRANSIENT,
                              SQLITE_UTF8) == SQLITE_OK &&
-         impl_->Step(impl_->set, key);
+         impl.Step(impl.set, key);
 }
 
-bool PrefStore::SetStrings(std::span<const std::pair<std::string_view, std::string_view>> values) {
-  std::lock_guard lock(impl_->mutex);
+template <class Pairs>
+bool WriteTexts(PrefStore::Impl& impl, const Pairs& values) {
+  std::lock_guard lock(impl.mutex);
   std::string error;
-  if (!impl_->Exec("BEGIN IMMEDIATE", &error)) {
+  if (!impl.Exec("BEGIN IMMEDIATE", &error)) {
     Log("preferences: could not start a write: " + error);
     return false;
   }
   bool stored = true;
   for (const auto& [key, value] : values) {
-    StatementUse use(impl_->set);
-    stored = BindKey(impl_->set, key) &&
-             sqlite3_bind_text64(impl_->set, 2, NonNull(value), value.size(), SQLITE_TRANSIENT,
+    StatementUse use(impl.set);
+    stored = BindKey(impl.set, key) &&
+             sqlite3_bind_text64(impl.set, 2, NonNull(value), value.size(), SQLITE_TRANSIENT,
                                  SQLITE_UTF8) == SQLITE_OK &&
-             impl_->Step(impl_->set, key);
+             impl.Step(impl.set, key);
     if (!stored) break;
   }
-  if (stored && impl_->Exec("COMMIT", &error)) return true;
+  if (stored && impl.Exec("COMMIT", &error)) return true;
   if (stored) Log("preferences: could not commit a write: " + error);
-  impl_->Exec("ROLLBACK", &error);
+  impl.Exec("ROLLBACK", &error);
   return false;
 }
 
+bool WriteDelete(PrefStore::Impl& impl, std::string_view key) {
+  std::lock_guard lock(impl.mutex);
+  StatementUse use(impl.remove);
+  return BindKey(impl.remove, key) && impl.Step(impl.remove, key);
+}
+
+bool WriteDeleteAll(PrefStore::Impl& impl) {
+  std::lock_guard lock(impl.mutex);
+  StatementUse use(impl.removeAll);
+  return impl.Step(impl.removeAll, "*");
+}
+
+// Marks a ticket settled (in order) and hands back the waiters it releases.
+std::vector<std::function<void(bool)>> Settle(PrefStore::Impl& impl, PrefStore::Ticket ticket,
+                                              bool ok) {
+  std::vector<std::function<void(bool)>> ready;
+  std::lock_guard lock(impl.tickets);
+  impl.settledUpTo = ticket;
+  if (!ok) impl.failed.insert(ticket);
+  for (auto it = impl.waiters.begin(); it != impl.waiters.end();) {
+    if (it->first <= ticket) {
+      ready.push_back(std::move(it->second));
+      it = impl.waiters.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  impl.settled.notify_all();
+  return ready;
+}
+
+}  // namespace
+
+PrefStore::Ticket PrefStore::Take(bool ok) {
+  Ticket ticket;
+  {
+    std::lock_guard lock(impl_->tickets);
+    ticket = ++impl_->issued;
+  }
+  auto ready = Settle(*impl_, ticket, ok);
+  for (auto& done : ready) done(ok);
+  return ticket;
+}
+
+namespace {
+
+bool Enqueue(PrefStore::Impl& impl, PrefStore::Writer::Op op) {
+  using Writer = PrefStore::Writer;
+  Writer& w = *impl.writer;
+  {
+    std::lock_guard lock(impl.tickets);
+    op.ticket = ++impl.issued;
+  }
+  std::lock_guard lock(w.mutex);
+  auto put = [&](const std::string& key, Writer::Pending p) {
+    p.ticket = op.ticket;
+    auto it = w.overlay.find(key);
+    if (it == w.overlay.end())
+      w.overlay.emplace(key, std::move(p));
+    else
+      it->second = std::move(p);
+  };
+  switch (op.kind) {
+    case Writer::Kind::Int:
+      put(op.key, {0, false, true, op.value, {}});
+      break;
+    case Writer::Kind::Text:
+    case Writer::Kind::Texts:
+      for (auto& [key, text] : op.texts) put(key, {0, false, false, 0, text});
+      break;
+    case Writer::Kind::Delete:
+      put(op.key, {0, true, false, 0, {}});
+      break;
+    case Writer::Kind::DeleteAll:
+      w.overlay.clear();
+      w.clearedBy = op.ticket;
+      break;
+  }
+  w.queue.push_back(std::move(op));
+  w.wake.notify_one();
+  return true;
+}
+
+}  // namespace
+
+bool PrefStore::SetInt(std::string_view key, std::int32_t value) {
+  if (impl_->writer) return Enqueue(*impl_, {0, Writer::Kind::Int, std::string(key), value, {}});
+  bool ok = WriteInt(*impl_, key, value);
+  Take(ok);
+  return ok;
+}
+
+bool PrefStore::SetString(std::string_view key, std::string_view value) {
+  if (impl_->writer)
+    return Enqueue(*impl_,
+                   {0, Writer::Kind::Text, {}, 0, {{std::string(key), std::string(value)}}});
+  bool ok = WriteText(*impl_, key, value);
+  Take(ok);
+  return ok;
+}
+
+bool PrefStore::SetStrings(std::span<const std::pair<std::string_view, std::string_view>> values) {
+  if (impl_->writer) {
+    Writer::Op op{0, Writer::Kind::Texts, {}, 0, {}};
+    for (auto& [key, value] : values) op.texts.emplace_back(std::string(key), std::string(value));
+    return Enqueue(*impl_, std::move(op));
+  }
+  bool ok = WriteTexts(*impl_, values);
+  Take(ok);
+  return ok;
+}
+
 bool PrefStore::DeleteKey(std::string_view key) {
-  std::lock_guard lock(impl_->mutex);
-  StatementUse use(impl_->remove);
-  return BindKey(impl_->remove, key) && impl_->Step(impl_->remove, key);
+  if (impl_->writer) return Enqueue(*impl_, {0, Writer::Kind::Delete, std::string(key), 0, {}});
+  bool ok = WriteDelete(*impl_, key);
+  Take(ok);
+  return ok;
 }
 
 bool PrefStore::DeleteAll() {
-  std::lock_guard lock(impl_->mutex);
-  StatementUse use(impl_->removeAll);
-  return impl_->Step(impl_->removeAll, "*");
+  if (impl_->writer) return Enqueue(*impl_, {0, Writer::Kind::DeleteAll, {}, 0, {}});
+  bool ok = WriteDeleteAll(*impl_);
+  Take(ok);
+  return ok;
+}
+
+void PrefStore::CommitInBackground() {
+  if (impl_->writer || !IsPersistent()) return;
+  impl_->writer = std::make_unique<Writer>();
+  Impl* impl = impl_.get();
+  impl_->writer->thread = std::thread([impl] {
+    Writer& w = *impl->writer;
+    while (true) {
+      Writer::Op op;
+      {
+        std::unique_lock lock(w.mutex);
+        w.wake.wait(lock, [&] { return w.stopping || !w.queue.empty(); });
+        if (w.queue.empty()) return;  // stopping, and everything is written
+        op = std::move(w.queue.front());
+        w.queue.pop_front();
+      }
+      bool ok = false;
+      switch (op.kind) {
+        case Writer::Kind::Int:
+          ok = WriteInt(*impl, op.key, op.value);
+          break;
+        case Writer::Kind::Text:
+          ok = WriteText(*impl, op.texts[0].first, op.texts[0].second);
+          break;
+        case Writer::Kind::Texts:
+          ok = WriteTexts(*impl, op.texts);
+          break;
+        case Writer::Kind::Delete:
+          ok = WriteDelete(*impl, op.key);
+          break;
+        case Writer::Kind::DeleteAll:
+          ok = WriteDeleteAll(*impl);
+          break;
+      }
+      {
+        // What the disk holds now answers reads; a failed write falls back to the old value.
+        std::lock_guard lock(w.mutex);
+        std::erase_if(w.overlay,
+                      [&](const auto& entry) { return entry.second.ticket <= op.ticket; });
+        if (w.clearedBy <= op.ticket) w.clearedBy = 0;
+      }
+      auto ready = Settle(*impl, op.ticket, ok);
+      for (auto& done : ready) done(ok);
+    }
+  });
+}
+
+bool PrefStore::commitsInBackground() const { return impl_->writer != nullptr; }
+
+PrefStore::Ticket PrefStore::lastWrite() const {
+  std::lock_guard lock(impl_->tickets);
+  return impl_->issued;
+}
+
+PrefStore::CommitState PrefStore::CommitStateOf(Ticket ticket) const {
+  std::lock_guard lock(impl_->tickets);
+  if (ticket > impl_->settledUpTo) return CommitState::Pending;
+  return impl_->failed.count(ticket) ? CommitState::Failed : CommitState::Committed;
+}
+
+void PrefStore::AfterCommit(Ticket ticket, std::function<void(bool committed)> done) {
+  bool known = false, ok = false;
+  {
+    std::lock_guard lock(impl_->tickets);
+    if (ticket <= impl_->settledUpTo) {
+      known = true;
+      ok = !impl_->failed.count(ticket);
+    } else {
+      impl_->waiters.emplace_back(ticket, std::move(done));
+    }
+  }
+  if (known) done(ok);
+}
+
+bool PrefStore::Flush() {
+  std::unique_lock lock(impl_->tickets);
+  Ticket upTo = impl_->issued;
+  impl_->settled.wait(lock, [&] { return impl_->settledUpTo >= upTo; });
+  bool ok = impl_->failed.empty();
+  impl_->failed.clear();
+  return ok;
 }
 
 bool PrefStore::IsPersistent() const { return !impl_->file.empty(); }

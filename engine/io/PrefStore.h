@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +17,14 @@ namespace eng {
 // Opening never fails: a broken file is moved aside and a fresh one made; when no file can be made
 // the store lives in memory for this run. Thread-safe, though the game uses it from the main
 // thread.
+//
+// Background commits (CommitInBackground): a write then changes what reads give at once and is
+// committed by a worker thread, in order, each write its own transaction as before, so a frame
+// never waits for the disk. The write calls then return whether the write was taken; whether it
+// reached the disk is told by its ticket (CommitStateOf, AfterCommit). A killed program loses
+// the writes not committed yet, so whatever depends on a write — a confirmed purchase, a
+// claimed reward — is reported only once its ticket is Committed. Closing the store (and Flush)
+// waits for every write taken.
 class PrefStore {
  public:
   static constexpr const char* kFileName = "prefs.sqlite3";
@@ -42,13 +51,33 @@ class PrefStore {
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
 
+  // Commits from now on in the background (see above). Persistent stores only; an in-memory
+  // store has no disk to wait for and stays as it is.
+  void CommitInBackground();
+  bool commitsInBackground() const;
+
+  // Every write gets a ticket, rising from 1; 0 is none.
+  using Ticket = std::uint64_t;
+  enum class CommitState { Pending, Committed, Failed };
+  Ticket lastWrite() const;
+  CommitState CommitStateOf(Ticket ticket) const;
+  // Calls done(committed) once the write's fate is known: on the committing thread, or at once
+  // on this one when it is known already.
+  void AfterCommit(Ticket ticket, std::function<void(bool committed)> done);
+  // Waits until every write taken so far is committed; false when any of them failed.
+  bool Flush();
+
   // False for the in-memory store.
   bool IsPersistent() const;
   // The database file; empty for the in-memory store.
   const std::filesystem::path& File() const;
 
- private:
+  // The store's insides, defined in its source file only.
   struct Impl;
+  struct Writer;
+
+ private:
+  Ticket Take(bool ok);  // a ticket for a write done here and now
   explicit PrefStore(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

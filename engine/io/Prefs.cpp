@@ -15,6 +15,8 @@ std::unique_ptr<PrefStore>& Current() {
 }  // namespace
 
 PrefStore& Prefs::Open(const std::filesystem::path& folder) {
+  // The old store finishes its commits first, so the new one reads them.
+  Current().reset();
   Current() = PrefStore::OpenInFolder(folder);
   return *Current();
 }
@@ -25,6 +27,10 @@ PrefStore& Prefs::Get() {
     Current() = PrefStore::OpenInMemory();
   }
   return *Current();
+}
+
+void Prefs::Flush() {
+  if (Current()) Current()->Flush();
 }
 
 std::unique_ptr<PrefStore> Prefs::Replace(std::unique_ptr<PrefStore> store) {

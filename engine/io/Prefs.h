@@ -21,6 +21,8 @@ class Prefs {
   static PrefStore& Get();
   // Makes `store` current and hands back the previous one; nullptr leaves none current.
   static std::unique_ptr<PrefStore> Replace(std::unique_ptr<PrefStore> store);
+  // Waits until the current store (if any) has committed every write it took.
+  static void Flush();
 
   static bool HasKey(std::string_view key) { return Get().HasKey(key); }
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {

@@ -173,12 +173,13 @@ void PlayGames::SaveInLocal() { SaveInLocal(GameDataToString()); }
 void PlayGames::SaveInLocal(const std::string& data) {
   if (!_companion) {
     _lastLocalSaveStored = eng::Prefs::SetString(SaveFileName, data);
-    return;
+  } else {
+    const std::pair<std::string, std::string> extra = _companion();
+    const std::pair<std::string_view, std::string_view> values[] = {{SaveFileName, data},
+                                                                    {extra.first, extra.second}};
+    _lastLocalSaveStored = eng::Prefs::SetStrings(values);
   }
-  const std::pair<std::string, std::string> extra = _companion();
-  const std::pair<std::string_view, std::string_view> values[] = {{SaveFileName, data},
-                                                                  {extra.first, extra.second}};
-  _lastLocalSaveStored = eng::Prefs::SetStrings(values);
+  _lastLocalSave = eng::Prefs::Get().lastWrite();
 }
 
 void PlayGames::LoadLocalData() {

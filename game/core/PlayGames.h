@@ -8,6 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/data/EventList.h"
+#include "engine/io/PrefStore.h"
 #include "game/core/CloudVariables.h"
 #include "game/core/GenericSingletonClass.h"
 #include "platform/core/Settings.h"
@@ -61,6 +62,9 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   static void KeepWithLocalSave(LocalCompanion companion) { _companion = std::move(companion); }
   // False when the last local copy could not be stored.
   static bool LastLocalSaveStored() { return _lastLocalSaveStored; }
+  // The preference store's ticket of the last local save: it may still be on its way to the
+  // disk (the store commits in the background); what depends on the save waits for it.
+  static eng::PrefStore::Ticket LastLocalSave() { return _lastLocalSave; }
   // Applies the local copy, or sets up a new profile when there is none (or it is unreadable).
   static void LoadLocalData();
 
@@ -102,6 +106,7 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   static inline plat::Settings::Leaderboards _leaderboards;
   static inline LocalCompanion _companion;
   static inline bool _lastLocalSaveStored = true;
+  static inline eng::PrefStore::Ticket _lastLocalSave = 0;
   // The screen the player asked for while signed out, opened when that sign-in has finished.
   std::function<void()> _screenAfterSignIn;
 };

@@ -275,7 +275,9 @@ std::filesystem::path Services::InstallDesktop(const std::filesystem::path& data
         "no data folder: progress, analytics and cloud saves are not kept after this run");
     eng::Prefs::Replace(eng::PrefStore::OpenInMemory());
   } else {
-    eng::Prefs::Open(folder);
+    // Saves commit on a worker thread so no frame waits for the disk; whatever depends on a
+    // save waits for its ticket instead (see PlayGames::LastLocalSave).
+    eng::Prefs::Open(folder).CommitInBackground();
     static bool feedingCrashReports = false;
     if (!feedingCrashReports) {
       feedingCrashReports = true;
@@ -311,6 +313,8 @@ std::filesystem::path Services::InstallDesktop(const std::filesystem::path& data
 }
 
 void Services::Shutdown() {
+  // Saves still on their way reach the disk first, while what waits on them can still post.
+  eng::Prefs::Flush();
   // Nothing may reach a service while it is being freed.
   analytics(nullptr);
   advertising(nullptr);

@@ -1,5 +1,6 @@
 #include "game/economy/IAPManager.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/core/PlayGames.h"
 #include "game/core/Services.h"
 #include "game/ui/AlertManager.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/store/Store.h"
 
 namespace {
@@ -38,6 +40,51 @@ const std::vector<CatalogueEntry>& Catalogue() {
 }
 
 void SaveGameStatus() { PlayGames::Instance()->SaveGameStatus(); }
+
+// Answers the store for a purchase whose grant (and record) the last local save carries. The
+// save may still be on its way to the disk: then the answer is Pending, and the purchase is
+// confirmed (and `granted` reported) once the save is committed, so a kill before that moment
+// has the store deliver it again rather than lose it. No frame waits for the disk.
+plat::PurchaseProcessingResult ConfirmOnceSaved(const std::string& id, const std::string& tx,
+                                                std::function<void()> granted) {
+  using Result = plat::PurchaseProcessingResult;
+  eng::PrefStore& store = eng::Prefs::Get();
+  eng::PrefStore::Ticket ticket = PlayGames::LastLocalSave();
+  auto state = store.CommitStateOf(ticket);
+  if (state == eng::PrefStore::CommitState::Pending && !Services::mainQueue()) {
+    store.Flush();  // no frame loop to come back on
+    state = store.CommitStateOf(ticket);
+  }
+  auto failed = [id] {
+    // Not on disk: the store keeps it unconfirmed and delivers it again at the next start.
+    // The record in memory stops a second grant in this run; it reaches storage with the grant
+    // itself at the next save.
+    eng::Console::Error("ProcessPurchase: the grant of '" + id +
+                        "' could not be saved; it stays unconfirmed");
+  };
+  if (state == eng::PrefStore::CommitState::Committed) {
+    granted();
+    return Result::Complete;
+  }
+  if (state == eng::PrefStore::CommitState::Failed) {
+    failed();
+    return Result::Pending;
+  }
+  // The store outlives the frames that drain the queue, so it is safe to keep.
+  plat::StoreController* controller = IAPManager::m_StoreController;
+  store.AfterCommit(ticket, [tx, controller, granted = std::move(granted), failed](bool committed) {
+    // On the committing thread: the answer goes back through the frame loop (none is left
+    // once the services are shut down; the store delivers it again at the next start).
+    plat::MainThreadQueue* queue = Services::mainQueue();
+    if (!queue) return;
+    queue->Post([tx, controller, granted, failed, committed] {
+      if (!committed) return failed();
+      if (controller) controller->ConfirmPendingPurchase(tx);
+      granted();
+    });
+  });
+  return Result::Pending;
+}
 
 }  // namespace
 
@@ -199,16 +246,20 @@ plat::PurchaseProcessingResult IAPManager::ProcessPurchase(const plat::Purchase&
   if (_processed.count(tx)) {
     // Granted before (a crash came before the confirmation, or a restore): confirm only. Ad
     // removal is put back if the profile lost it since, which pays nothing twice.
+    bool restored = false;
     if (id == NoAds && !profile.IsAdsPurchased()) {
       profile.IsAdsPurchased(true);
       SaveGameStatus();
       if (!PlayGames::LastLocalSaveStored()) return Result::Pending;
-      eng::Console::Log("ProcessPurchase: ad removal restored from '" + tx + "'");
+      restored = true;
     }
-    eng::Console::Log("ProcessPurchase: '" + id + "' of transaction '" + tx +
-                      "' was granted before; confirming it without granting again");
-    eng::Report::Append("iapAlreadyGranted", {{"product", id}, {"transaction", tx}});
-    return Result::Complete;
+    // The record may be in a save still on its way to the disk.
+    return ConfirmOnceSaved(id, tx, [id, tx, restored] {
+      if (restored) eng::Console::Log("ProcessPurchase: ad removal restored from '" + tx + "'");
+      eng::Console::Log("ProcessPurchase: '" + id + "' of transaction '" + tx +
+                        "' was granted before; confirming it without granting again");
+      eng::Report::Append("iapAlreadyGranted", {{"product", id}, {"transaction", tx}});
+    });
   }
 
   const bool known = id == NoAds || id == StarterPack || PackCoins(id) > 0;
@@ -241,12 +292,12 @@ plat::PurchaseProcessingResult IAPManager::ProcessPurchase(const plat::Purchase&
                         "' could not be saved; it stays unconfirmed");
     return Result::Pending;
   }
-  eng::Report::Append("iapGranted", {{"product", id},
-                                     {"transaction", tx},
-                                     {"coinsBefore", coinsBefore},
-                                     {"coinsAfter", profile.Coins()},
-                                     {"adsPurchased", profile.IsAdsPurchased()}});
-  return Result::Complete;
+  nlohmann::json fact = {{"product", id},
+                         {"transaction", tx},
+                         {"coinsBefore", coinsBefore},
+                         {"coinsAfter", profile.Coins()},
+                         {"adsPurchased", profile.IsAdsPurchased()}};
+  return ConfirmOnceSaved(id, tx, [fact] { eng::Report::Append("iapGranted", fact); });
 }
 
 void IAPManager::OnPurchaseFailed(const plat::Product& product,

@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kKills = 50;
 // Headless frames are quick; enough of them that a run outlasts the confirmation delay.
-constexpr int kFrames = 8000;
+constexpr int kFrames = 12000;
 constexpr int kConfirmDelayMs = 20;  // the store's round trip, widened so kills can land in it
 
 // A content folder that is the shipped one but for the store's confirmation delay.

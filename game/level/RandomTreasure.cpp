@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Report.h"
 #include "engine/io/Prefs.h"
 #include "game/core/RemoteVariables.h"
 #include "game/level/LevelProfile.h"
@@ -48,4 +49,10 @@ void RandomTreasure::InstantiateTreasure() {
   int box = BoxIndexFor(ChestReward, remote.GiveChestRewardMin(), remote.GiveChestRewardMax(),
                         int(treasureBoxes.size()));
   treasureBoxes[size_t(box)].Instantiate(object());
+  eng::Report::Append(
+      "treasurePlaced",
+      {{"reward", ChestReward},
+       {"box", box},
+       {"afterRefills", InstantiateAfterFilled()},
+       {"rewardRange", {remote.GiveChestRewardMin(), remote.GiveChestRewardMax()}}});
 }

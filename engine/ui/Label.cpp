@@ -39,6 +39,11 @@ void Label::Draw(Painter& painter, const UiNode& node) {
   if (px <= 0) return;
   const Rect& r = node.rect;
   auto lines = Wrap(painter, text, px, r.w);
+  // Shrinks in steps of a tenth; a few tries find a size for any text that fits at all.
+  for (int i = 0; shrinkToFit && i < 20 && px * 1.2f * float(lines.size()) > r.h && px > 4; ++i) {
+    px *= 0.9f;
+    lines = Wrap(painter, text, px, r.w);
+  }
   float lineHeight = px * 1.2f;
   float y = r.y + (r.h - lineHeight * lines.size()) / 2;
   float x = alignment == TextAlign::Left     ? r.x

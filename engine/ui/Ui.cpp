@@ -57,6 +57,7 @@ void RegisterUi() {
       .field("color", &Label::color)
       .field("alignment", &Label::alignment)
       .field("raycastTarget", &Label::raycastTarget)
+      .field("shrinkToFit", &Label::shrinkToFit)
       .op("SetText", &Label::SetText);
   r.Type<UIImage>("UIImage")
       .field("image", &UIImage::image)

@@ -83,3 +83,18 @@ TEST_F(Drawing, AnOpenDropdownListDrawsOverEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, AShrinkingLabelDrawsSmallerUntilItsLinesFitTheRect) {
+  LoadCanvas(R"({"name": "Message", "components": [)" + RectAt(0.5f, 0.5f, 0, 0, 600, 100) +
+             R"(, {"type": "Label", "text": "Awesome!\nYou Got 4500 Coins...\nThanks",
+                   "fontSize": 132, "shrinkToFit": true}]})");
+  auto texts = Draw().Of("text");
+  ASSERT_EQ(texts.size(), 3u);
+  // Three lines of 1.2 times the size fit 100 pixels, about as large as they can be.
+  EXPECT_LE(texts[0].size * 1.2f * 3, 100.f);
+  EXPECT_GT(texts[0].size * 1.2f * 3, 100.f * 0.9f * 0.9f);
+}
+
+}  // namespace

@@ -10,8 +10,13 @@
 #include "game/machines/PartControllers.h"
 #include "game/machines/PartTravelReport.h"
 #include "game/machines/VehicleNameTag.h"
+#include "game/ui/UiLinks.h"
 
 void RegisterMachines() {
+  // The low-coins offer hides the refuel panel before it slides in.
+  UiLinks::hideRefuelPanel = [] {
+    if (MachineHealthAlert* panel = MachineHealthAlert::Instance) panel->HideAlert();
+  };
   auto& r = eng::Registry::Get();
   std::vector<std::string> names;
   for (int i = 0; i < VehicleNameCount; ++i) names.push_back(ToString(static_cast<VehicleName>(i)));

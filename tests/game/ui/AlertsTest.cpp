@@ -200,6 +200,16 @@ TEST_F(Alerts, WhileALowCoinsPanelExistsAlertsWaitTwoRealSecondsEvenWhenPaused) 
   EXPECT_FALSE(Active("AlertWindow/LowCoinsAlert/Panel"));
 }
 
+TEST_F(Alerts, TheLowCoinsOfferHidesTheRefuelPanelFirst) {
+  Load(LevelObjects(
+      "",
+      AlertWindow() + R"({"name": "Refuel", "components": [{"type": "MachineHealthAlert"}]},)"));
+  ASSERT_TRUE(Active("Refuel"));
+  LowCoinsAlert::Instance()->Show();
+  EXPECT_FALSE(Active("Refuel"));
+  EXPECT_TRUE(Active("AlertWindow/LowCoinsAlert/Panel"));
+}
+
 TEST_F(Alerts, WithoutAWindowTheLowCoinsOfferStillReportsItself) {
   Load(LevelObjects());
   LowCoinsAlert::Instance()->Show();

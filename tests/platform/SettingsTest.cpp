@@ -76,6 +76,35 @@ TEST(SettingsTest, ProblemsAreNamedAndTheRestOfTheFileStillCounts) {
   }
 }
 
+TEST(SettingsTest, TheStoreAndTheDesktopAdvertsAreReadWithTheirChecks) {
+  LogCapture log;
+  const Settings good = Settings::Parse(R"({"store": {"prices": {"coins_4500": "$3.99"},
+      "headless_answer": "decline", "confirm_delay_ms": 25},
+      "ads": {"desktop_fill_percent": 40, "desktop_video_seconds": 5, "desktop_fail_loads": true}})",
+                                        "good.json");
+  EXPECT_TRUE(log.Taken().empty());
+  EXPECT_EQ(good.store.prices.at("coins_4500"), "$3.99");
+  EXPECT_EQ(good.store.headlessAnswer, "decline");
+  EXPECT_EQ(good.store.confirmDelayMs, 25);
+  EXPECT_EQ(good.ads.desktopFillPercent, 40);
+  EXPECT_EQ(good.ads.desktopVideoSeconds, 5);
+  EXPECT_TRUE(good.ads.desktopFailLoads);
+  EXPECT_EQ(Settings::Parse("{}", "empty.json").ads.desktopFillPercent, 100) << "fill by default";
+
+  const Settings bad = Settings::Parse(R"({"store": {"prices": {"no_ads1": 2},
+      "headless_answer": "maybe"}, "ads": {"desktop_fill_percent": 140,
+      "desktop_fail_loads": "yes"}})",
+                                       "bad.json");
+  EXPECT_TRUE(bad.store.prices.empty());
+  EXPECT_EQ(bad.store.headlessAnswer, "");
+  EXPECT_EQ(bad.ads.desktopFillPercent, 100);
+  EXPECT_FALSE(bad.ads.desktopFailLoads);
+  EXPECT_TRUE(log.Contains("'store.prices.no_ads1' should be a text"));
+  EXPECT_TRUE(log.Contains("'store.headless_answer'"));
+  EXPECT_TRUE(log.Contains("'ads.desktop_fill_percent' should be at most 100"));
+  EXPECT_TRUE(log.Contains("'ads.desktop_fail_loads' should be true or false"));
+}
+
 TEST(SettingsTest, MessagesNeverRepeatAValue) {
   LogCapture log;
   Settings::Parse(R"({"rating": {"serial_number": 4815162342}})", "services.json");

@@ -72,6 +72,13 @@ bool SnackbarMessages::PassesDisplayRule(Message& message, bool recovering) {
 
 void SnackbarMessages::ShowTaskMessage(int taskIndex, int messageIndex) {
   Resolve(taskIndex, messageIndex, false);
+  // What each request asked for and where the task rules left the guide, so a run shows a
+  // prerequisite sending the player back.
+  int current = -1;
+  if (_currentTaskIndex >= 0 && _currentTaskIndex < int(tasks.size()))
+    current = tasks[_currentTaskIndex].currentShownTaskMessage;
+  eng::Report::Append("guideRequests", {{"asked", {taskIndex, messageIndex}},
+                                        {"current", {_currentTaskIndex, current}}});
 }
 
 void SnackbarMessages::Resolve(int t, int m, bool recovering) {

@@ -17,7 +17,9 @@
 // - Out-of-range task or message indices, a task without messages or a missing vehicle are
 //   ignored with a console line (`tavrolo check` reports them in the level data).
 // - The guide only appears while the play panel is up; requests meanwhile still set the label.
-// - Every text that appears on screen is appended to the run report as "guideText".
+// - Every text that appears on screen is appended to the run report as "guideText" (a text
+//   shown again right after itself counts once), and every request as "guideRequests" with
+//   the task and message it asked for and the ones current after it.
 #include <string>
 #include <vector>
 

@@ -53,6 +53,7 @@ void MachineEfficiency::Start() {
   _currentMachineEfficiencyData = _cloudVariables->Machines()[efficiencyData->machineNumber];
   int p = std::clamp(_currentMachineEfficiencyData.Petrol, 0, 100);
   _remainingPetrolTime = float(efficiencyData->petrolTime) / 100.f * float(p);
+  _petrolTimeUsed = efficiencyData->petrolTime;
   // The tank is known before the first frame, so a refuel now is judged on what is stored.
   _currentPetrolPercentage = p;
   if (LoadingBar* bar = _loadingBar.get()) bar->percentage = float(p);
@@ -70,7 +71,14 @@ void MachineEfficiency::SavePercentage(int percentage) {
 }
 
 void MachineEfficiency::Update() {
-  if (!_isActive || !Usable()) return;
+  if (!Usable()) return;
+  // Remote settings may retune the kind during the level: the tank keeps its level and burns
+  // at the new rate from now on (the percentage never jumps past 100).
+  if (efficiencyData->petrolTime != _petrolTimeUsed && _petrolTimeUsed > 0) {
+    _remainingPetrolTime *= float(efficiencyData->petrolTime) / float(_petrolTimeUsed);
+    _petrolTimeUsed = efficiencyData->petrolTime;
+  }
+  if (!_isActive) return;
   // Never below 0: a frame that jumps past the end still leaves an empty tank to save.
   _remainingPetrolTime = std::max(0.f, _remainingPetrolTime - eng::Time().deltaTime);
   int percentage = _remainingPetrolTime > 0
@@ -101,7 +109,9 @@ void MachineEfficiency::Update() {
   if (menu)
     if (eng::Slider* slider = menu->PetrolSlider.get())
       slider->value(std::clamp(float(percentage) / 100.f, 0.f, 1.f));
-  if (percentage % 10 == 0 && _remainingPetrolTime >= 0 && !_isSaved) SavePercentage(percentage);
+  // An empty tank is always stored, even inside the guard of the tenth saved just before it.
+  if (percentage % 10 == 0 && _remainingPetrolTime >= 0 && (!_isSaved || percentage == 0))
+    SavePercentage(percentage);
 }
 
 MachineEfficiency::Refuel MachineEfficiency::TryInsertPetrol() {
@@ -136,6 +146,7 @@ MachineEfficiency::Refuel MachineEfficiency::TryInsertPetrol() {
   profile.Machines()[efficiencyData->machineNumber].Petrol = 100;
   profile.PetrolFilled(profile.PetrolFilled() + 1);
   _remainingPetrolTime = float(efficiencyData->petrolTime);
+  _petrolTimeUsed = efficiencyData->petrolTime;
   _currentPetrolPercentage = 100;  // a second press in the same frame pays nothing
   if (LoadingBar* bar = _loadingBar.get()) bar->percentage = 100;
   SnackbarMessages* guide =
@@ -146,6 +157,7 @@ MachineEfficiency::Refuel MachineEfficiency::TryInsertPetrol() {
   if (menu)
     if (eng::Object* button = menu->petrolEmptyBtn.get()) button->SetActive(false);
   eng::Report::Set("petrolFilled", profile.PetrolFilled());
+  eng::Report::Set("coinsAfterRefuel", profile.Coins());
   eng::Console::Log("petrol: " + vehicle + " refuelled for " + std::to_string(price) + " coins");
 
   // Only the vehicle the empty tank stopped starts again, and only while it is driven and play

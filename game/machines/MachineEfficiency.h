@@ -9,15 +9,17 @@
 // - At 0 % the vehicle stops (its camera stays on it), the guide says the tank is empty and
 //   the empty-tank button shows. That state ends only with a refuel.
 // - Each multiple of 10 % reached is saved locally (at most once per 1.5 s of game time); 0 %
-//   is saved even when the last frame jumps past the end of the tank.
+//   is always saved, also inside that guard and when the last frame jumps past the end.
 // - A refuel below 90 % costs CoinsForPetrol coins (remote settings, 8 unless tuned), fills the
 //   tank, counts PetrolFilled and saves the profile fully. Too few coins: the low-coins offer
 //   and "LowCoins:Petrol", nothing else changes. A negative price refuses the refuel.
 // - A refuel restarts the vehicle only when the empty tank stopped it, it is still the driven
 //   vehicle and play is on (never one held by a pause, a cut scene or the level's end).
+// - A record retuned during the level (remote settings) keeps the tank's level; only the rate
+//   changes.
 // - No record, or a record refused by its file check: the vehicle burns no petrol.
 // Report facts (headless runs): petrolPercent (driven vehicle), petrolSaved (each saved tenth),
-// petrolEmpty, petrolFilled, lowCoinsPetrol.
+// petrolEmpty, petrolFilled, coinsAfterRefuel, lowCoinsPetrol.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -73,4 +75,5 @@ class MachineEfficiency : public eng::Component {
   bool _started = false;
   bool _stoppedEmpty = false;
   int _lastReportedSave = -1;
+  int _petrolTimeUsed = 0;  // the petrolTime _remainingPetrolTime was measured against
 };

@@ -11,7 +11,7 @@ class MachineController;
 class MotorController : public eng::Component {
  public:
   struct Motor {
-    float motorSpeed = 0;     // degrees per second
+    float motorSpeed = 0;  // degrees per second
     float maxMotorTorque = 0;
   };
   static constexpr float MaxTorque = 10000;

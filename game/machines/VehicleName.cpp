@@ -4,10 +4,10 @@
 
 namespace {
 constexpr std::array<const char*, VehicleNameCount> kNames = {
-    "ForkLift",   "HeavyLifter", "DumpTruck",  "Truck",       "Excavator",
-    "ConcreteMixer", "LongExcavator", "RoadRoller", "FrontLoader", "Bulldozer",
-    "Pickup",     "FoodTruck",   "Destroyer",  "TowerCrane",  "LongLoadingTruck",
-    "HookCrane",  "MagneticCrane", "PickupCrane", "BackhoeLoader"};
+    "ForkLift",      "HeavyLifter",   "DumpTruck",   "Truck",        "Excavator",
+    "ConcreteMixer", "LongExcavator", "RoadRoller",  "FrontLoader",  "Bulldozer",
+    "Pickup",        "FoodTruck",     "Destroyer",   "TowerCrane",   "LongLoadingTruck",
+    "HookCrane",     "MagneticCrane", "PickupCrane", "BackhoeLoader"};
 }
 
 std::string ToString(VehicleName name) {

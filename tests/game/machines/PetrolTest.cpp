@@ -356,3 +356,29 @@ TEST(EfficiencyShared, EveryVehicleOfAKindReadsTheOneRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Petrol, ARetunedKindKeepsTheTanksLevelAndBurnsAtTheNewRate) {
+  Start(100, 50);           // 50 s left, reading 49 after the first frame
+  record->petrolTime = 10;  // remote settings arrive: a 10 s tank
+  host.Step(1);
+  EXPECT_EQ(fuel->CurrentPetrolPercentage(), 49);
+  EXPECT_NEAR(fuel->RemainingPetrolTime(), 4.98f, 0.02f);
+  StepSeconds(5);
+  EXPECT_FALSE(truck->IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Petrol, AnEmptyTankIsSavedEvenRightAfterTheLastTenth) {
+  Start(2, 15);  // 0.3 s left: 10 % is saved, then 0 % comes well inside the 1.5 s guard
+  StepSeconds(0.5f);
+  EXPECT_FALSE(truck->IsActive());
+  EXPECT_EQ(StoredPetrol(), 0);
+  EXPECT_EQ(eng::Report::Data()["petrolSaved"], nlohmann::json({10, 0}));
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/io/DataDir.h"
+#include "engine/io/FolderLock.h"
 #include "engine/io/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Application.h"
@@ -172,6 +176,21 @@ int main(int argc, char** argv) {
       scratch = made;
       o.dataDir = scratch.string();
     }
+  }
+  // One game per data folder: a second one would save its own profile over the first one's.
+  std::optional<eng::FolderLock> folderLock;
+  if (std::filesystem::path folder = eng::DataDir::Resolve(o.dataDir); !folder.empty()) {
+    bool held = false;
+    std::string error;
+    folderLock = eng::FolderLock::Take(folder, std::chrono::milliseconds(0), &held, &error);
+    if (!folderLock && held) {
+      std::fprintf(stderr,
+                   "tavrolo: another Tavrolo is already running with the data folder %s; close "
+                   "it first (or give this one its own --data-dir)\n",
+                   folder.c_str());
+      return 1;
+    }
+    if (!folderLock) std::fprintf(stderr, "tavrolo: %s; playing on without it\n", error.c_str());
   }
   // The crash reporter takes the version when the services are installed.
   eng::Application::version(TAVROLO_VERSION);

@@ -1,6 +1,7 @@
 #include "engine/io/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,8 +39,10 @@ bool SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string* error) {
+namespace {
+
+bool WriteAtomically(const std::filesystem::path& path, std::string_view bytes, bool replace,
+                     std::string* error, bool* exists) {
   auto fail = [&](std::string message) {
     if (error != nullptr) *error = std::move(message);
     return false;
@@ -65,13 +68,30 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     ::unlink(temp.c_str());
     return fail(message);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string message = ErrnoText("cannot replace", path);
+  int renamed = replace
+                    ? ::rename(temp.c_str(), path.c_str())
+                    : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  if (renamed != 0) {
+    if (exists != nullptr) *exists = errno == EEXIST;
+    std::string message = ErrnoText(replace ? "cannot replace" : "cannot create", path);
     ::unlink(temp.c_str());
     return fail(message);
   }
   if (!SyncFolder(folder)) return fail(ErrnoText("cannot sync folder", folder));
   return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::string* error) {
+  return WriteAtomically(path, bytes, /*replace=*/true, error, nullptr);
+}
+
+bool WriteNewFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                            std::string* error, bool* exists) {
+  if (exists != nullptr) *exists = false;
+  return WriteAtomically(path, bytes, /*replace=*/false, error, exists);
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {

@@ -14,6 +14,12 @@ namespace eng {
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error = nullptr);
 
+// As WriteFileAtomically, but never replaces anything: fails (errno EEXIST, `*exists` true) when
+// `path` already exists, even if another process made it a moment ago. For backups, which must
+// never overwrite one another.
+bool WriteNewFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                            std::string* error = nullptr, bool* exists = nullptr);
+
 // Whole file as bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

@@ -1,7 +1,11 @@
 #include "engine/io/PrefStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -20,6 +24,10 @@
 
 namespace eng {
 namespace {
+
+// The value column has no declared type so integers stay integers and texts stay texts.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
 // Files SQLite may keep beside the database; they belong to it and move aside with it.
 constexpr const char* kSidecarSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -52,13 +60,14 @@ std::string TimestampSuffix() {
 
 // A write waiting for the worker, and the value reads see meanwhile.
 struct PrefStore::Writer {
-  enum class Kind { Int, Text, Texts, Delete, DeleteAll };
+  enum class Kind { Int, Text, Texts, Mixed, Delete, DeleteAll };
   struct Op {
     Ticket ticket;
     Kind kind;
     std::string key;
     std::int32_t value = 0;
-    std::vector<std::pair<std::string, std::string>> texts;  // Text (one) and Texts
+    std::vector<std::pair<std::string, std::string>> texts;  // Text (one), Texts and Mixed
+    std::vector<std::pair<std::string, std::int32_t>> ints;  // Mixed
   };
   struct Pending {
     Ticket ticket;
@@ -83,6 +92,7 @@ struct PrefStore::Impl {
   sqlite3_stmt* set = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
+  sqlite3_stmt* copy = nullptr;
   std::filesystem::path file;
   mutable std::mutex mutex;
   // Tickets of writes; under `tickets`. Failed ones are rare and kept by number.
@@ -94,32 +104,34 @@ struct PrefStore::Impl {
   std::unique_ptr<Writer> writer;
 
   ~Impl() {
-    for (sqlite3_stmt* statement : {has, get, set, remove, removeAll}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {has, get, set, remove, removeAll, copy})
+      sqlite3_finalize(statement);
     sqlite3_close(db);
   }
 
   std::string LastError() const { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
-  bool Exec(const char* sql, std::string* error) {
+  // Both return SQLite's (extended) result code.
+  int Exec(const char* sql, std::string* error) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
       *error = message != nullptr ? message : LastError();
       sqlite3_free(message);
-      return false;
+      rc = sqlite3_extended_errcode(db);
     }
-    return true;
+    return rc;
   }
 
-  bool Prepare(const char* sql, sqlite3_stmt** statement, std::string* error) {
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
-        SQLITE_OK) {
-      *error = LastError();
-      return false;
-    }
-    return true;
+  int Prepare(const char* sql, sqlite3_stmt** statement, std::string* error) {
+    int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    if (rc != SQLITE_OK) *error = LastError();
+    return rc;
   }
 
-  static std::unique_ptr<Impl> Open(const std::string& name, std::string* error);
+  static std::unique_ptr<Impl> Open(const std::string& name, int flags, std::string* error,
+                                    OpenFailure* why);
+  static OpenFailure Classify(int rc);
 
   // Runs a write statement whose parameters are bound; logs and returns false on failure.
   bool Step(sqlite3_stmt* statement, std::string_view key) {
@@ -130,76 +142,109 @@ struct PrefStore::Impl {
   }
 };
 
-// Opens and checks one database; a file that is not a database, is corrupt or is read-only fails
-// here rather than at the first write.
-std::unique_ptr<PrefStore::Impl> PrefStore::Impl::Open(const std::string& name,
-                                                       std::string* error) {
+// Opens and checks one database. `why` says what kind of failure stopped it, since only a
+// damaged file may ever be moved aside: a busy or read-only store holds a profile that is fine.
+std::unique_ptr<PrefStore::Impl> PrefStore::Impl::Open(const std::string& name, int flags,
+                                                       std::string* error, OpenFailure* why) {
   auto impl = std::make_unique<Impl>();
-  if (sqlite3_open_v2(name.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
-    *error = impl->LastError();
+  auto fail = [&](int rc, std::string message) -> std::unique_ptr<Impl> {
+    *error = std::move(message);
+    *why = Classify(rc);
     return nullptr;
-  }
+  };
+  int rc = sqlite3_open_v2(name.c_str(), &impl->db, flags, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, impl->LastError());
   sqlite3_extended_result_codes(impl->db, 1);
-  // A profile tool may hold the file briefly while the game runs.
-  sqlite3_busy_timeout(impl->db, 2000);
-  if (sqlite3_db_readonly(impl->db, "main") == 1) {
-    *error = "the file is read-only";
-    return nullptr;
-  }
+  // Another program (a backup tool, the profile tool) may hold the file for a while: wait for it
+  // rather than mistake a busy store for a broken one.
+  sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+  bool readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
+  if (!readOnly && sqlite3_db_readonly(impl->db, "main") == 1)
+    return fail(SQLITE_READONLY, "the file is read-only");
   // Rollback journal with full syncs rather than WAL: writes are rare and tiny, so WAL's speed buys
   // nothing, while a rollback journal keeps the store a single file between writes (simple to move
   // aside, copy or export) and needs no shared memory. synchronous=FULL syncs the journal before
   // the database is touched, so a power cut at any moment rolls back to the old value on next open.
-  if (!impl->Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", error)) return nullptr;
+  if (!readOnly) {
+    rc = impl->Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", error);
+    if (rc != SQLITE_OK) return fail(rc, *error);
+  }
 
   // Catches damage past the header before any of it is trusted; the store is small.
   sqlite3_stmt* check = nullptr;
-  if (!impl->Prepare("PRAGMA quick_check", &check, error)) return nullptr;
-  int rc = sqlite3_step(check);
+  rc = impl->Prepare("PRAGMA quick_check", &check, error);
+  if (rc != SQLITE_OK) return fail(rc, *error);
+  rc = sqlite3_step(check);
   bool healthy =
       rc == SQLITE_ROW &&
       std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-  if (!healthy) *error = rc == SQLITE_ROW ? "damaged database" : impl->LastError();
+  std::string checkError = rc == SQLITE_ROW ? "damaged database" : impl->LastError();
+  int checkCode = rc == SQLITE_ROW ? SQLITE_CORRUPT : sqlite3_extended_errcode(impl->db);
   sqlite3_finalize(check);
-  if (!healthy) return nullptr;
+  if (!healthy) return fail(checkCode, checkError);
 
-  // The value column has no declared type so integers stay integers and texts stay texts.
-  if (!impl->Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) "
-                  "WITHOUT ROWID",
-                  error) ||
-      !impl->Prepare("SELECT 1 FROM prefs WHERE key = ?1", &impl->has, error) ||
-      !impl->Prepare("SELECT value FROM prefs WHERE key = ?1", &impl->get, error) ||
-      !impl->Prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                     "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                     &impl->set, error) ||
-      !impl->Prepare("DELETE FROM prefs WHERE key = ?1", &impl->remove, error) ||
-      !impl->Prepare("DELETE FROM prefs", &impl->removeAll, error)) {
-    return nullptr;
+  if (!readOnly) {
+    rc = impl->Exec(kCreateTable, error);
+    if (rc != SQLITE_OK) return fail(rc, *error);
+  }
+  if (readOnly) return impl;  // only ever copied from
+  const char* statements[][2] = {
+      {"SELECT 1 FROM prefs WHERE key = ?1", nullptr},
+      {"SELECT value FROM prefs WHERE key = ?1", nullptr},
+      {"INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+       nullptr},
+      {"DELETE FROM prefs WHERE key = ?1", nullptr},
+      {"DELETE FROM prefs", nullptr},
+      {"INSERT OR REPLACE INTO prefs (key, value) SELECT ?2, value FROM prefs WHERE key = ?1",
+       nullptr}};
+  sqlite3_stmt** targets[] = {&impl->has,    &impl->get,       &impl->set,
+                              &impl->remove, &impl->removeAll, &impl->copy};
+  for (std::size_t i = 0; i < std::size(targets); ++i) {
+    rc = impl->Prepare(statements[i][0], targets[i], error);
+    if (rc != SQLITE_OK) return fail(rc, *error);
   }
   return impl;
 }
 
+PrefStore::OpenFailure PrefStore::Impl::Classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return OpenFailure::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return OpenFailure::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return OpenFailure::ReadOnly;
+    default:
+      return OpenFailure::Other;
+  }
+}
+
 namespace {
 
-// Renames `file` (and its journal, if any) to a free name with a timestamp; returns the new name,
-// or an empty path when it could not be moved.
+// Renames `file` (and its journal, if any) to a name no other file has, with a timestamp;
+// returns the new name, or an empty path when it could not be moved. The rename never replaces
+// an earlier copy, even one made by another process in the same second.
 std::filesystem::path MoveAside(const std::filesystem::path& file) {
-  std::string base = file.string() + ".broken-" + TimestampSuffix();
-  std::error_code ec;
-  std::filesystem::path target = base;
-  for (int n = 1; std::filesystem::exists(target, ec); ++n) {
-    target = base + "-" + std::to_string(n);
-  }
-  std::filesystem::rename(file, target, ec);
-  if (ec) return {};
-  for (const char* suffix : kSidecarSuffixes) {
-    std::filesystem::path sidecar = file.string() + suffix;
-    if (std::filesystem::exists(sidecar, ec)) {
-      std::filesystem::rename(sidecar, target.string() + suffix, ec);
+  const std::string base =
+      file.string() + ".broken-" + TimestampSuffix() + "-" + std::to_string(::getpid());
+  for (int n = 0; n < 1000; ++n) {
+    std::filesystem::path target = n == 0 ? base : base + "-" + std::to_string(n);
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) continue;
+      return {};
     }
+    for (const char* suffix : kSidecarSuffixes) {
+      std::filesystem::path sidecar = file.string() + suffix;
+      ::renameat2(AT_FDCWD, sidecar.c_str(), AT_FDCWD, (target.string() + suffix).c_str(),
+                  RENAME_NOREPLACE);
+    }
+    return target;
   }
-  return target;
+  return {};
 }
 
 // SQLite binds a null pointer as SQL NULL, so an empty view must still point at something.
@@ -229,19 +274,29 @@ PrefStore::~PrefStore() {
 std::unique_ptr<PrefStore> PrefStore::OpenInFolder(const std::filesystem::path& folder) {
   std::filesystem::path file = folder / kFileName;
   std::string error;
-  auto impl = Impl::Open(file.string(), &error);
-  if (impl == nullptr) {
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-      std::filesystem::path aside = MoveAside(file);
-      if (aside.empty()) {
-        Log("preferences: cannot use " + file.string() + " (" + error +
-            ") and cannot move it aside");
-      } else {
-        Log("preferences: cannot use " + file.string() + " (" + error + "); moved it to " +
-            aside.string() + " and starting with empty preferences");
-        impl = Impl::Open(file.string(), &error);
-      }
+  OpenFailure why = OpenFailure::Other;
+  auto impl = Impl::Open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error, &why);
+  std::error_code ec;
+  if (impl == nullptr && std::filesystem::exists(file, ec)) {
+    if (why != OpenFailure::Damaged) {
+      // Busy, read-only or otherwise out of reach, but not broken: the profile in it is fine, so
+      // it is never moved aside nor written over. This run plays from a copy in memory.
+      const char* state = why == OpenFailure::Busy       ? "is in use by another program"
+                          : why == OpenFailure::ReadOnly ? "is read-only"
+                                                         : "cannot be written";
+      auto copy = Snapshot(file);
+      Log("preferences: " + file.string() + " " + state + " (" + error + "); " +
+          (copy ? "playing with the progress stored in it, but" : "it is left as it is and") +
+          " the progress of this run is kept in memory and lost when the game closes");
+      return copy ? std::move(copy) : OpenInMemory();
+    }
+    std::filesystem::path aside = MoveAside(file);
+    if (aside.empty()) {
+      Log("preferences: cannot use " + file.string() + " (" + error + ") and cannot move it aside");
+    } else {
+      Log("preferences: cannot use " + file.string() + " (" + error + "); moved it to " +
+          aside.string() + " and starting with empty preferences");
+      impl = Impl::Open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error, &why);
     }
   }
   if (impl == nullptr) {
@@ -253,9 +308,27 @@ std::unique_ptr<PrefStore> PrefStore::OpenInFolder(const std::filesystem::path& 
   return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
 }
 
+std::unique_ptr<PrefStore> PrefStore::Snapshot(const std::filesystem::path& file) {
+  std::string error;
+  OpenFailure why = OpenFailure::Other;
+  auto source = Impl::Open(file.string(), SQLITE_OPEN_READONLY, &error, &why);
+  if (source == nullptr) return nullptr;
+  auto store = OpenInMemory();
+  sqlite3_backup* backup = sqlite3_backup_init(store->impl_->db, "main", source->db, "main");
+  if (backup == nullptr) return nullptr;
+  int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE) return nullptr;
+  // The copy brought the file's schema, which an empty file does not have; the prepared
+  // statements follow the new schema by themselves.
+  if (store->impl_->Exec(kCreateTable, &error) != SQLITE_OK) return nullptr;
+  return store;
+}
+
 std::unique_ptr<PrefStore> PrefStore::OpenInMemory() {
   std::string error;
-  auto impl = Impl::Open(":memory:", &error);
+  OpenFailure why = OpenFailure::Other;
+  auto impl = Impl::Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error, &why);
   if (impl == nullptr) {
     // Only an exhausted heap gets here; nothing sensible remains to fall back to.
     Log("preferences: cannot create an in-memory store: " + error);
@@ -357,7 +430,7 @@ template <class Pairs>
 bool WriteTexts(PrefStore::Impl& impl, const Pairs& values) {
   std::lock_guard lock(impl.mutex);
   std::string error;
-  if (!impl.Exec("BEGIN IMMEDIATE", &error)) {
+  if (impl.Exec("BEGIN IMMEDIATE", &error) != SQLITE_OK) {
     Log("preferences: could not start a write: " + error);
     return false;
   }
@@ -370,7 +443,37 @@ bool WriteTexts(PrefStore::Impl& impl, const Pairs& values) {
              impl.Step(impl.set, key);
     if (!stored) break;
   }
-  if (stored && impl.Exec("COMMIT", &error)) return true;
+  if (stored && impl.Exec("COMMIT", &error) == SQLITE_OK) return true;
+  if (stored) Log("preferences: could not commit a write: " + error);
+  impl.Exec("ROLLBACK", &error);
+  return false;
+}
+
+// Texts and integers in one transaction.
+bool WriteAll(PrefStore::Impl& impl, const std::vector<std::pair<std::string, std::string>>& texts,
+              const std::vector<std::pair<std::string, std::int32_t>>& ints) {
+  std::lock_guard lock(impl.mutex);
+  std::string error;
+  if (impl.Exec("BEGIN IMMEDIATE", &error) != SQLITE_OK) {
+    Log("preferences: could not start a write: " + error);
+    return false;
+  }
+  bool stored = true;
+  for (const auto& [key, value] : texts) {
+    StatementUse use(impl.set);
+    stored = BindKey(impl.set, key) &&
+             sqlite3_bind_text64(impl.set, 2, NonNull(value), value.size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8) == SQLITE_OK &&
+             impl.Step(impl.set, key);
+    if (!stored) break;
+  }
+  for (const auto& [key, value] : ints) {
+    if (!stored) break;
+    StatementUse use(impl.set);
+    stored = BindKey(impl.set, key) && sqlite3_bind_int(impl.set, 2, value) == SQLITE_OK &&
+             impl.Step(impl.set, key);
+  }
+  if (stored && impl.Exec("COMMIT", &error) == SQLITE_OK) return true;
   if (stored) Log("preferences: could not commit a write: " + error);
   impl.Exec("ROLLBACK", &error);
   return false;
@@ -444,7 +547,9 @@ bool Enqueue(PrefStore::Impl& impl, PrefStore::Writer::Op op) {
       break;
     case Writer::Kind::Text:
     case Writer::Kind::Texts:
+    case Writer::Kind::Mixed:
       for (auto& [key, text] : op.texts) put(key, {0, false, false, 0, text});
+      for (auto& [key, value] : op.ints) put(key, {0, false, true, value, {}});
       break;
     case Writer::Kind::Delete:
       put(op.key, {0, true, false, 0, {}});
@@ -462,7 +567,8 @@ bool Enqueue(PrefStore::Impl& impl, PrefStore::Writer::Op op) {
 }  // namespace
 
 bool PrefStore::SetInt(std::string_view key, std::int32_t value) {
-  if (impl_->writer) return Enqueue(*impl_, {0, Writer::Kind::Int, std::string(key), value, {}});
+  if (impl_->writer)
+    return Enqueue(*impl_, {0, Writer::Kind::Int, std::string(key), value, {}, {}});
   bool ok = WriteInt(*impl_, key, value);
   Take(ok);
   return ok;
@@ -471,7 +577,7 @@ bool PrefStore::SetInt(std::string_view key, std::int32_t value) {
 bool PrefStore::SetString(std::string_view key, std::string_view value) {
   if (impl_->writer)
     return Enqueue(*impl_,
-                   {0, Writer::Kind::Text, {}, 0, {{std::string(key), std::string(value)}}});
+                   {0, Writer::Kind::Text, {}, 0, {{std::string(key), std::string(value)}}, {}});
   bool ok = WriteText(*impl_, key, value);
   Take(ok);
   return ok;
@@ -479,7 +585,7 @@ bool PrefStore::SetString(std::string_view key, std::string_view value) {
 
 bool PrefStore::SetStrings(std::span<const std::pair<std::string_view, std::string_view>> values) {
   if (impl_->writer) {
-    Writer::Op op{0, Writer::Kind::Texts, {}, 0, {}};
+    Writer::Op op{0, Writer::Kind::Texts, {}, 0, {}, {}};
     for (auto& [key, value] : values) op.texts.emplace_back(std::string(key), std::string(value));
     return Enqueue(*impl_, std::move(op));
   }
@@ -489,14 +595,14 @@ bool PrefStore::SetStrings(std::span<const std::pair<std::string_view, std::stri
 }
 
 bool PrefStore::DeleteKey(std::string_view key) {
-  if (impl_->writer) return Enqueue(*impl_, {0, Writer::Kind::Delete, std::string(key), 0, {}});
+  if (impl_->writer) return Enqueue(*impl_, {0, Writer::Kind::Delete, std::string(key), 0, {}, {}});
   bool ok = WriteDelete(*impl_, key);
   Take(ok);
   return ok;
 }
 
 bool PrefStore::DeleteAll() {
-  if (impl_->writer) return Enqueue(*impl_, {0, Writer::Kind::DeleteAll, {}, 0, {}});
+  if (impl_->writer) return Enqueue(*impl_, {0, Writer::Kind::DeleteAll, {}, 0, {}, {}});
   bool ok = WriteDeleteAll(*impl_);
   Take(ok);
   return ok;
@@ -527,6 +633,9 @@ void PrefStore::CommitInBackground() {
           break;
         case Writer::Kind::Texts:
           ok = WriteTexts(*impl, op.texts);
+          break;
+        case Writer::Kind::Mixed:
+          ok = WriteAll(*impl, op.texts, op.ints);
           break;
         case Writer::Kind::Delete:
           ok = WriteDelete(*impl, op.key);
@@ -581,6 +690,79 @@ bool PrefStore::Flush() {
   impl_->settled.wait(lock, [&] { return impl_->settledUpTo >= upTo; });
   bool ok = impl_->failed.empty();
   impl_->failed.clear();
+  return ok;
+}
+
+bool PrefStore::CopyKey(std::string_view from, std::string_view to) {
+  // Rare (a damaged save kept aside): the copy is made of what the disk holds, after every write.
+  if (impl_->writer) Flush();
+  std::lock_guard lock(impl_->mutex);
+  StatementUse use(impl_->copy);
+  if (!BindKey(impl_->copy, from) ||
+      sqlite3_bind_text64(impl_->copy, 2, NonNull(to), to.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+          SQLITE_OK ||
+      !impl_->Step(impl_->copy, to)) {
+    return false;
+  }
+  return sqlite3_changes(impl_->db) == 1;
+}
+
+std::vector<std::string> PrefStore::KeysWithPrefix(std::string_view prefix) const {
+  if (impl_->writer) const_cast<PrefStore*>(this)->Flush();
+  std::lock_guard lock(impl_->mutex);
+  std::vector<std::string> keys;
+  sqlite3_stmt* list = nullptr;
+  // substr rather than LIKE: the prefix is data and may hold % or _.
+  if (sqlite3_prepare_v2(impl_->db,
+                         "SELECT key FROM prefs WHERE substr(key, 1, length(?1)) = ?1 ORDER BY key",
+                         -1, &list, nullptr) != SQLITE_OK)
+    return keys;
+  if (BindKey(list, prefix)) {
+    while (sqlite3_step(list) == SQLITE_ROW) {
+      const unsigned char* key = sqlite3_column_text(list, 0);
+      if (key != nullptr)
+        keys.emplace_back(reinterpret_cast<const char*>(key),
+                          static_cast<std::size_t>(sqlite3_column_bytes(list, 0)));
+    }
+  }
+  sqlite3_finalize(list);
+  return keys;
+}
+
+PrefStore::ValueKind PrefStore::KindOf(std::string_view key) const {
+  if (impl_->writer) {
+    std::lock_guard pending(impl_->writer->mutex);
+    bool cleared = false;
+    if (auto* p = Unwritten(*impl_, key, cleared))
+      return p->deleted ? ValueKind::None : p->isInt ? ValueKind::Int : ValueKind::Text;
+    if (cleared) return ValueKind::None;
+  }
+  std::lock_guard lock(impl_->mutex);
+  StatementUse use(impl_->get);
+  if (!BindKey(impl_->get, key) || sqlite3_step(impl_->get) != SQLITE_ROW) return ValueKind::None;
+  switch (sqlite3_column_type(impl_->get, 0)) {
+    case SQLITE_INTEGER:
+      return ValueKind::Int;
+    case SQLITE_TEXT:
+      return ValueKind::Text;
+    case SQLITE_NULL:
+      return ValueKind::Null;
+    default:
+      return ValueKind::Other;
+  }
+}
+
+bool PrefStore::SetAll(std::span<const Write> writes) {
+  Writer::Op op{0, Writer::Kind::Mixed, {}, 0, {}, {}};
+  for (const Write& w : writes) {
+    if (const auto* number = std::get_if<std::int32_t>(&w.value))
+      op.ints.emplace_back(std::string(w.key), *number);
+    else
+      op.texts.emplace_back(std::string(w.key), std::string(std::get<std::string_view>(w.value)));
+  }
+  if (impl_->writer) return Enqueue(*impl_, std::move(op));
+  bool ok = WriteAll(*impl_, op.texts, op.ints);
+  Take(ok);
   return ok;
 }
 

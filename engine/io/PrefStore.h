@@ -3,20 +3,26 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace eng {
 
 // The key-value preference store: 32-bit integers and strings by key, kept in one SQLite file.
 // A key holds one kind of value; reading it as the other kind gives the default. Every write is
 // its own committed transaction, so after a crash the store holds the old or the new value.
-// Opening never fails: a broken file is moved aside and a fresh one made; when no file can be made
-// the store lives in memory for this run. Thread-safe, though the game uses it from the main
-// thread.
+// Opening never fails. Only a file that is damaged (not a database, or failing SQLite's quick
+// check) is moved aside, under a name no earlier copy has, and a fresh one made. A file that is
+// busy (another program holds its lock past kBusyTimeoutMs), read-only or otherwise out of reach
+// is left untouched: the run plays from an in-memory copy of what could be read, and says so.
+// When no file can be made at all the store lives in memory for this run. Thread-safe, though the
+// game uses it from the main thread.
 //
 // Background commits (CommitInBackground): a write then changes what reads give at once and is
 // committed by a worker thread, in order, each write its own transaction as before, so a frame
@@ -28,6 +34,15 @@ namespace eng {
 class PrefStore {
  public:
   static constexpr const char* kFileName = "prefs.sqlite3";
+  // How long a call waits for another program's lock on the file before giving up.
+  static constexpr int kBusyTimeoutMs = 10000;
+
+  enum class ValueKind { None, Int, Text, Null, Other };
+  // One write of SetAll: an integer or a string under a key.
+  struct Write {
+    std::string_view key;
+    std::variant<std::int32_t, std::string_view> value;
+  };
 
   // Opens (or creates) `folder`/prefs.sqlite3.
   static std::unique_ptr<PrefStore> OpenInFolder(const std::filesystem::path& folder);
@@ -50,6 +65,18 @@ class PrefStore {
   bool SetStrings(std::span<const std::pair<std::string_view, std::string_view>> values);
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
+  // All of `writes` in one transaction: after a crash the store holds all of them or none.
+  bool SetAll(std::span<const Write> writes);
+  bool SetAll(std::initializer_list<Write> writes) {
+    return SetAll(std::span<const Write>(writes.begin(), writes.size()));
+  }
+  // Copies the value under `from` to `to` as it is stored (text, integer, blob or null alike);
+  // false when `from` holds nothing or the copy could not be stored.
+  bool CopyKey(std::string_view from, std::string_view to);
+  // The keys starting with `prefix`, sorted.
+  std::vector<std::string> KeysWithPrefix(std::string_view prefix) const;
+  // What kind of value `key` holds as stored, including kinds the game never writes.
+  ValueKind KindOf(std::string_view key) const;
 
   // Commits from now on in the background (see above). Persistent stores only; an in-memory
   // store has no disk to wait for and stays as it is.
@@ -78,6 +105,10 @@ class PrefStore {
 
  private:
   Ticket Take(bool ok);  // a ticket for a write done here and now
+  enum class OpenFailure { Damaged, Busy, ReadOnly, Other };
+  // An in-memory store holding what `file` holds, read without writing to it; nullptr when
+  // it cannot be read.
+  static std::unique_ptr<PrefStore> Snapshot(const std::filesystem::path& file);
   explicit PrefStore(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

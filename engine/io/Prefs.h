@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/io/PrefStore.h"
 
@@ -40,6 +41,17 @@ class Prefs {
   }
   static bool DeleteKey(std::string_view key) { return Get().DeleteKey(key); }
   static bool DeleteAll() { return Get().DeleteAll(); }
+  static bool SetAll(std::initializer_list<PrefStore::Write> writes) {
+    return Get().SetAll(writes);
+  }
+  static bool SetAll(std::span<const PrefStore::Write> writes) { return Get().SetAll(writes); }
+  static bool CopyKey(std::string_view from, std::string_view to) {
+    return Get().CopyKey(from, to);
+  }
+  static std::vector<std::string> KeysWithPrefix(std::string_view prefix) {
+    return Get().KeysWithPrefix(prefix);
+  }
+  static PrefStore::ValueKind KindOf(std::string_view key) { return Get().KindOf(key); }
 };
 
 }  // namespace eng

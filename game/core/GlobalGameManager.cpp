@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Application.h"
@@ -98,7 +99,7 @@ void GlobalGameManager::Awake() {
   // it cannot overwrite the count. The count is saved with the next save.
   PlayGames::EnsureLocalLoaded();
   _cloudVariables = CloudVariables::Instance();
-  _cloudVariables->GameSessions(_cloudVariables->GameSessions() + 1);
+  _cloudVariables->GameSessions(eng::SaturatingAdd(_cloudVariables->GameSessions(), 1));
 }
 
 void GlobalGameManager::Start() {

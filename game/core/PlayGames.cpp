@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/io/PrefStore.h"
 #include "engine/io/Prefs.h"
 #include "game/core/SaveText.h"
 
@@ -114,22 +115,81 @@ void PlayGames::LoadGameHelper(const plat::SavedGameHandle& game) {
   _services->ReadSavedGame(game, [self](plat::ReadStatus status, const plat::Bytes& bytes) {
     PlayGames* me = self.get();
     if (!me) return;
-    bool applied = false;
+    std::string text;
     if (status == plat::ReadStatus::Success && !bytes.empty()) {
-      std::string text = AsciiText(bytes);
-      applied = StringToGameData(text);
-      // Only a readable copy replaces the local one; otherwise carry on as if there were none.
-      if (applied) SaveInLocal(text);
+      text = AsciiText(bytes);
+      // Only a whole profile is ever taken: "{}", a cut-short or a damaged copy would read as
+      // zeros over the player's progress.
+      SaveText::Findings findings = SaveText::Inspect(text);
+      if (!findings.Whole()) {
+        eng::Console::Warn("The cloud copy of the profile is not used (" + findings.Describe() +
+                           "); playing with the local copy");
+        text.clear();
+      }
     }
-    if (!applied) LoadLocalData();
+    me->ApplyCloudCopy(text);
     me->RaiseLoadingCompleted();
   });
 }
 
+void PlayGames::ApplyCloudCopy(const std::string& cloudText) {
+  if (cloudText.empty()) {
+    LoadLocalData();
+    return;
+  }
+  const bool hasLocal = eng::Prefs::KindOf(SaveFileName) == eng::PrefStore::ValueKind::Text;
+  // No record at all is a store from before the game kept one: the cloud copy wins, as it did.
+  const bool localUnsynced =
+      hasLocal && eng::Prefs::HasKey(CloudSyncedKey) && eng::Prefs::GetInt(CloudSyncedKey, 1) == 0;
+  if (localUnsynced) {
+    const bool cloudIsOurs = cloudText == eng::Prefs::GetString(CloudBaseKey) ||
+                             cloudText == eng::Prefs::GetString(CloudPendingKey);
+    if (cloudIsOurs) {
+      // The cloud still has what this computer sent last; the local text is newer.
+      eng::Console::Log("The local profile is newer than the cloud copy; sending it to the cloud");
+      LoadLocalData();
+      PushLocalCopy();
+      return;
+    }
+    // Both changed since they last agreed: the cloud copy wins, the local one is kept aside.
+    std::string kept = KeepAside("it was newer than the cloud copy, which changed elsewhere");
+    if (kept.empty()) {
+      eng::Console::Warn(
+          "The local profile differs from the cloud copy and could not be kept "
+          "aside; playing with the local copy");
+      LoadLocalData();
+      return;
+    }
+  }
+  if (!StringToGameData(cloudText)) {
+    LoadLocalData();
+    return;
+  }
+  // The local copy is now the cloud's own text.
+  if (eng::Prefs::SetAll({{SaveFileName, std::string_view(cloudText)},
+                          {CloudSyncedKey, 1},
+                          {CloudBaseKey, std::string_view(cloudText)}}))
+    _localText = cloudText;
+}
+
+void PlayGames::PushLocalCopy() {
+  if (IsSignedIn()) OpenSavedGame(SaveFileName, true);
+}
+
 void PlayGames::SaveGameHelper(const plat::SavedGameHandle& game, const std::string& dataToSave) {
   if (!_services) return;
+  // Known before the commit, so a kill during it still leaves a cloud copy this store recognises.
+  eng::Prefs::SetString(CloudPendingKey, dataToSave);
   plat::Bytes bytes(dataToSave.begin(), dataToSave.end());
-  _services->CommitSavedGame(game, bytes, "Saved game at " + LocalDateTime());
+  _services->CommitSavedGame(game, bytes, "Saved game at " + LocalDateTime(),
+                             [dataToSave](bool committed) { OnCommitted(dataToSave, committed); });
+}
+
+void PlayGames::OnCommitted(const std::string& text, bool committed) {
+  if (!committed) return;  // the local copy stays marked as not in the cloud
+  std::string local = _localText.empty() ? eng::Prefs::GetString(SaveFileName) : _localText;
+  eng::Prefs::SetAll(
+      {{CloudBaseKey, std::string_view(text)}, {CloudSyncedKey, local == text ? 1 : 0}});
 }
 
 void PlayGames::RaiseLoadingCompleted() {
@@ -171,26 +231,77 @@ void PlayGames::Report(const std::string& leaderboardId, int score) {
 void PlayGames::SaveInLocal() { SaveInLocal(GameDataToString()); }
 
 void PlayGames::SaveInLocal(const std::string& data) {
-  if (!_companion) {
-    _lastLocalSaveStored = eng::Prefs::SetString(SaveFileName, data);
-  } else {
-    const std::pair<std::string, std::string> extra = _companion();
-    const std::pair<std::string_view, std::string_view> values[] = {{SaveFileName, data},
-                                                                    {extra.first, extra.second}};
-    _lastLocalSaveStored = eng::Prefs::SetStrings(values);
+  // Text and "not in the cloud yet" in one transaction, with the companion record if any: no
+  // moment exists at which the store holds the new text still marked as the cloud's.
+  std::vector<eng::PrefStore::Write> writes = {{SaveFileName, std::string_view(data)},
+                                               {CloudSyncedKey, 0}};
+  std::pair<std::string, std::string> extra;
+  if (_companion) {
+    extra = _companion();
+    writes.push_back({extra.first, std::string_view(extra.second)});
   }
+  _lastLocalSaveStored = eng::Prefs::SetAll(writes);
+  if (_lastLocalSaveStored) _localText = data;
   _lastLocalSave = eng::Prefs::Get().lastWrite();
 }
 
-void PlayGames::LoadLocalData() {
-  if (eng::Prefs::HasKey(SaveFileName)) {
-    std::string text = eng::Prefs::GetString(SaveFileName);
-    if (StringToGameData(text)) return;
-    // Keep the damaged text aside before a new profile's first save replaces it.
-    eng::Console::Warn("The saved profile could not be read; it is kept under \"" +
-                       std::string(UnreadableSaveKey) + "\" and a new profile is used");
-    eng::Prefs::SetString(UnreadableSaveKey, text);
+std::string PlayGames::KeepAside(const std::string& why) {
+  // One copy of each damaged text is enough: start-up reads the local copy more than once, and a
+  // player may start the game many times before the first save replaces it.
+  const std::string prefix = std::string(UnreadableSaveKey) + "-";
+  if (eng::Prefs::KindOf(SaveFileName) == eng::PrefStore::ValueKind::Text) {
+    const std::string text = eng::Prefs::GetString(SaveFileName);
+    for (const std::string& key : eng::Prefs::KeysWithPrefix(prefix))
+      if (eng::Prefs::KindOf(key) == eng::PrefStore::ValueKind::Text &&
+          eng::Prefs::GetString(key) == text)
+        return key;
   }
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  for (int n = 0; n < 1000; ++n) {
+    std::string key = prefix + stamp + "-" + std::to_string(n);
+    if (eng::Prefs::HasKey(key)) continue;
+    if (!eng::Prefs::CopyKey(SaveFileName, key)) break;
+    eng::Console::Warn("The saved profile is kept under \"" + key + "\": " + why);
+    return key;
+  }
+  return {};
+}
+
+void PlayGames::LoadLocalData() {
+  using Kind = eng::PrefStore::ValueKind;
+  Kind kind = eng::Prefs::KindOf(SaveFileName);
+  if (kind == Kind::None) {
+    eng::Console::Log("No saved profile; starting a new profile");
+    SetUpNewProfile();
+    return;
+  }
+  if (kind != Kind::Text) {
+    // An integer, a blob or a null under the save key: kept as it is, byte for byte.
+    const char* what = kind == Kind::Int ? "an integer" : kind == Kind::Null ? "a null" : "a blob";
+    KeepAside(std::string("it is ") + what + ", not a profile text; a new profile is used");
+    SetUpNewProfile();
+    return;
+  }
+  std::string text = eng::Prefs::GetString(SaveFileName);
+  SaveText::Findings findings = SaveText::Inspect(text);
+  if (!findings.readable || !StringToGameData(text)) {
+    // Keep the damaged text aside before a new profile's first save replaces it.
+    if (KeepAside("it could not be read; a new profile is used").empty())
+      eng::Console::Warn(
+          "The saved profile could not be read, nor kept aside; a new profile is used");
+    SetUpNewProfile();
+    return;
+  }
+  _localText = text;
+  // Read as far as it goes, but a text the next save would silently change is kept first.
+  if (!findings.Exact()) KeepAside("it is not a whole profile (" + findings.Describe() + ")");
+}
+
+void PlayGames::SetUpNewProfile() {
   CloudVariables& p = Profile();
   p.Coins(NewProfileCoins);
   p.LevelsUnlockedS1(1);

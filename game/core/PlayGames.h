@@ -18,9 +18,19 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
  public:
   // The preference-store key of the local text and the name of the cloud saved game.
   static constexpr const char* SaveFileName = "TavroloOstrevan335465";
-  // Where a local text that could not be read is kept, so the next save does not wipe the only
-  // copy of a damaged profile.
+  // Where a local text that could not be read, or was not whole, is kept, so the next save does
+  // not wipe the only copy of a damaged profile. Each copy gets a key of its own under this
+  // prefix ("TavroloOstrevan335465.unreadable-<time>-<n>"); none replaces an earlier one.
   static constexpr const char* UnreadableSaveKey = "TavroloOstrevan335465.unreadable";
+  // Whether the cloud has the local text: 1 once a commit of exactly that text landed, 0 from the
+  // moment a newer local text is written. Written in one transaction with the text itself, so a
+  // kill between the local save and the cloud commit leaves 0, and the next signed-in start sends
+  // the local copy up instead of loading the older cloud one over it.
+  static constexpr const char* CloudSyncedKey = "TavroloOstrevan335465.cloud-synced";
+  // The last cloud text this store knows landed, and the one being committed: a cloud copy equal
+  // to either is one this computer made, so a local text newer than it is the newer profile.
+  static constexpr const char* CloudBaseKey = "TavroloOstrevan335465.cloud-base";
+  static constexpr const char* CloudPendingKey = "TavroloOstrevan335465.cloud-pending";
   // Coins of a brand-new profile (the same amount as GlobalGameManager::GameStartUpCoins).
   static constexpr int NewProfileCoins = 400;
 
@@ -75,6 +85,10 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   void ShowCardLeaderBoard();
   void ShowAchievement();
 
+  // Keeps the value under SaveFileName (of whatever kind) under a fresh UnreadableSaveKey key;
+  // returns the key, or an empty string when it could not be kept.
+  static std::string KeepAside(const std::string& why);
+
   static std::string GameDataToString();
   // False, with nothing applied, for a text that is not a readable JSON object.
   static bool StringToGameData(const std::string& data);
@@ -94,6 +108,11 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   void RaiseLoadingCompleted();
   // Shows a screen now when signed in, else after the sign-in it starts.
   void ShowWhenSignedIn(std::function<void()> show);
+  // The cloud read's outcome: a whole cloud text, or none.
+  void ApplyCloudCopy(const std::string& cloudText);
+  void PushLocalCopy();
+  static void OnCommitted(const std::string& text, bool committed);
+  static void SetUpNewProfile();
 
   static bool IsSignedIn();
   static void Report(const std::string& leaderboardId, int score);
@@ -109,4 +128,6 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   static inline eng::PrefStore::Ticket _lastLocalSave = 0;
   // The screen the player asked for while signed out, opened when that sign-in has finished.
   std::function<void()> _screenAfterSignIn;
+  // The text last written to the local store by this run.
+  static inline std::string _localText;
 };

@@ -294,3 +294,80 @@ bool SaveText::Read(std::string_view text, CloudVariables& p) {
   }
   return true;
 }
+
+namespace {
+
+// What the writer writes is the one description of a whole text: a fresh profile written out
+// gives every member and its JSON type.
+const json& WrittenShape() {
+  static const json shape = json::parse(SaveText::Write(CloudVariables()));
+  return shape;
+}
+
+bool SameKind(const json& a, const json& b) {
+  if (a.is_number() && b.is_number()) return true;
+  return a.type() == b.type();
+}
+
+void Join(std::string& out, const char* label, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  if (!out.empty()) out += "; ";
+  out += label;
+  for (std::size_t i = 0; i < names.size() && i < 8; ++i)
+    out += (i ? ", \"" : " \"") + names[i] + "\"";
+  if (names.size() > 8) out += " and " + std::to_string(names.size() - 8) + " more";
+}
+
+}  // namespace
+
+SaveText::Findings SaveText::Inspect(std::string_view text) {
+  Findings f;
+  json doc;
+  if (!ParseObject(text, doc)) return f;
+  f.readable = true;
+  const json& shape = WrittenShape();
+  for (const auto& [key, expected] : shape.items()) {
+    auto found = doc.find(key);
+    if (found == doc.end()) {
+      f.missing.push_back(key);
+      continue;
+    }
+    if (!SameKind(*found, expected)) {
+      f.mistyped.push_back(key);
+      continue;
+    }
+    if (key != "Machines") continue;
+    const json& entryShape = expected.front();
+    for (std::size_t i = 0; i < found->size(); ++i) {
+      const json& entry = (*found)[i];
+      std::string at = "Machines[" + std::to_string(i) + "]";
+      if (!entry.is_object()) {
+        f.mistyped.push_back(at);
+        continue;
+      }
+      for (const auto& [member, kind] : entryShape.items()) {
+        auto m = entry.find(member);
+        if (m == entry.end())
+          f.missing.push_back(at + "." + member);
+        else if (!SameKind(*m, kind))
+          f.mistyped.push_back(at + "." + member);
+      }
+      for (const auto& [member, _] : entry.items())
+        if (!entryShape.contains(member)) f.unknown.push_back(at + "." + member);
+    }
+    if (found->size() < expected.size())
+      f.missing.push_back("Machines[" + std::to_string(found->size()) + "...]");
+  }
+  for (const auto& [key, _] : doc.items())
+    if (!shape.contains(key)) f.unknown.push_back(key);
+  return f;
+}
+
+std::string SaveText::Findings::Describe() const {
+  if (!readable) return "not a readable JSON object";
+  std::string out;
+  Join(out, "missing", missing);
+  Join(out, "of the wrong type:", mistyped);
+  Join(out, "unknown to the game:", unknown);
+  return out.empty() ? "whole" : out;
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CloudVariables;
 
@@ -19,6 +20,22 @@ struct SaveText {
   // Applies the values found in `text` to the profile. A text that is not a readable JSON object
   // applies nothing and gives false.
   static bool Read(std::string_view text, CloudVariables& profile);
+
+  // How a text measures up against what every save writes. A text can be readable (Read applies
+  // it) and still not whole: an older text, a hand edit, or one damaged byte in a member's name
+  // ("Coinr") reads that member as 0 without a word. Callers keep such a text aside before a save
+  // replaces it, and never take one from the cloud over the local copy.
+  struct Findings {
+    bool readable = false;
+    std::vector<std::string> missing;   // members the writer always writes, absent here
+    std::vector<std::string> mistyped;  // present, but not of the type the writer writes
+    std::vector<std::string> unknown;   // members the writer never writes
+    bool Whole() const { return readable && missing.empty() && mistyped.empty(); }
+    bool Exact() const { return Whole() && unknown.empty(); }
+    // One line for the console: what is missing, mistyped or unknown.
+    std::string Describe() const;
+  };
+  static Findings Inspect(std::string_view text);
 
   // A number in the save text's form: at most 15 significant digits, never an exponent, a full
   // stop as decimal mark whatever the locale. Non-finite values, which JSON cannot hold, give 0.

@@ -140,8 +140,10 @@ class NullGameServices : public plat::GameServices {
     Services::mainQueue()->Post(
         [done = std::move(done)] { done(plat::ReadStatus::AuthenticationError, {}); });
   }
-  void CommitSavedGame(const plat::SavedGameHandle&, const plat::Bytes&,
-                       const std::string&) override {}
+  void CommitSavedGame(const plat::SavedGameHandle&, const plat::Bytes&, const std::string&,
+                       CommitCallback done = {}) override {
+    if (done) Services::mainQueue()->Post([done = std::move(done)] { done(false); });
+  }
   void ReportScore(const std::string&, std::int64_t) override {}
   void ShowAllLeaderboards() override { Unavailable(); }
   void ShowLeaderboard(const std::string&) override { Unavailable(); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "game/level/LevelProfile.h"
 #include "game/level/MenuManager.h"
 #include "game/ui/AlertManager.h"
@@ -48,9 +49,9 @@ void CoinsManager::IncrementCoins(int coins) {
     eng::Console::Log("coins after the end panel are not credited: " + std::to_string(coins));
     return;
   }
-  _coinsEarned += coins;
+  _coinsEarned = eng::SaturatingAdd(_coinsEarned, coins);
   CloudVariables& profile = Profile();
-  profile.Coins(profile.Coins() + coins);
+  profile.Coins(eng::SaturatingAdd(profile.Coins(), coins));
   ShowCoins(profile.Coins());
   SaveLevelProgress();
 }
@@ -61,7 +62,7 @@ bool CoinsManager::DecrementCoinsFromAccount(int coinsToDecrement) {
     LowCoinsAlert::Instance()->Show();
     return false;
   }
-  profile.Coins(profile.Coins() - coinsToDecrement);
+  profile.Coins(eng::SaturatingSub(profile.Coins(), coinsToDecrement));
   ShowCoins(profile.Coins());
   return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/gameservices/DesktopGameServices.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Math.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Log.h"
 
@@ -76,7 +78,15 @@ std::optional<VersionContent> DecodeVersion(const std::string& text) {
 }
 
 std::optional<VersionContent> ReadVersion(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size > DesktopGameServices::kMaxVersionBytes) {
+    Log("skipping unreadable saved-game version " + file.string() +
+        (ec ? "" : " (" + std::to_string(size) + " bytes, more than any save)"));
+    return std::nullopt;
+  }
   std::optional<std::string> text = eng::ReadWholeFile(file);
+  if (text && text->size() > DesktopGameServices::kMaxVersionBytes) return std::nullopt;
   if (!text) return std::nullopt;
   return DecodeVersion(*text);
 }
@@ -149,9 +159,14 @@ std::string DesktopGameServices::Email() const {
 
 std::vector<DesktopGameServices::Version> DesktopGameServices::ListVersions(
     const std::string& name) const {
+  return VersionsIn(options_.cloudFolder / name, options_.clockMs ? options_.clockMs() : NowMs());
+}
+
+std::vector<DesktopGameServices::Version> DesktopGameServices::VersionsIn(
+    const std::filesystem::path& gameFolder, std::int64_t now) {
   std::vector<Version> versions;
   std::error_code ec;
-  std::filesystem::directory_iterator entries(options_.cloudFolder / name, ec);
+  std::filesystem::directory_iterator entries(gameFolder, ec);
   if (ec) return versions;  // never saved
   for (const auto& entry : entries) {
     const std::filesystem::path& file = entry.path();
@@ -161,12 +176,20 @@ std::vector<DesktopGameServices::Version> DesktopGameServices::ListVersions(
         !entry.is_regular_file(ec)) {
       continue;
     }
-    std::optional<VersionContent> content = ReadVersion(file);
-    if (!content) {
+    // The time is in the name, so choosing the newest reads no file; only the winner is read.
+    std::int64_t savedAtMs = 0;
+    auto [end, parsed] =
+        std::from_chars(fileName.data(), fileName.data() + fileName.size(), savedAtMs);
+    if (parsed != std::errc() || end == fileName.data() || *end != '-' || savedAtMs < 0) {
       Log("skipping unreadable saved-game version " + file.string());
       continue;
     }
-    versions.push_back({file, content->savedAtMs});
+    if (savedAtMs > eng::SaturatingAdd(now, kFutureToleranceMs)) {
+      // No clock of ours made it: taking it would pin the game to that copy forever.
+      Log("ignoring saved-game version " + file.string() + " dated in the far future");
+      continue;
+    }
+    versions.push_back({file, savedAtMs});
   }
   // Newest first; the file name breaks ties so every computer picks the same winner.
   std::sort(versions.begin(), versions.end(), [](const Version& a, const Version& b) {
@@ -213,24 +236,34 @@ void DesktopGameServices::ReadSavedGame(const SavedGameHandle& game, ReadCallbac
   if (!version) return finish(ReadStatus::Success, {});
   std::optional<VersionContent> content = ReadVersion(version->file);
   if (!content) {
-    Log("saved-game version vanished or broke since it was opened: " + version->file.string());
+    // Never an older version in its place: the newest may be the one this computer saved last,
+    // and an older one would roll its progress back. The game keeps its local copy instead.
+    Log("skipping unreadable saved-game version " + version->file.string() +
+        "; the newest cloud copy cannot be read");
     return finish(ReadStatus::InternalError, {});
   }
   finish(ReadStatus::Success, std::move(content->bytes));
 }
 
 void DesktopGameServices::CommitSavedGame(const SavedGameHandle& game, const Bytes& bytes,
-                                          const std::string& description) {
+                                          const std::string& description, CommitCallback done) {
+  auto report = [this, &done](bool committed) {
+    if (done) PostBack([done = std::move(done), committed] { done(committed); });
+  };
   auto found = opened_.find(game.Id());
   if (found == opened_.end() || found->second.name != game.Name()) {
     Log("commit to a saved game that is not open; ignored");
-    return;
+    return report(false);
   }
   OpenedGame opened = std::move(found->second);
   opened_.erase(found);  // a committed game is closed, as on the real services
   if (!authenticated_) {
     Log("commit while signed out; ignored");
-    return;
+    return report(false);
+  }
+  if (bytes.size() + 4096 > kMaxVersionBytes) {
+    Log("refused a saved game of " + std::to_string(bytes.size()) + " bytes");
+    return report(false);
   }
 
   const std::filesystem::path folder = options_.cloudFolder / opened.name;
@@ -238,7 +271,8 @@ void DesktopGameServices::CommitSavedGame(const SavedGameHandle& game, const Byt
   std::filesystem::create_directories(folder, ec);
   // Never older than what was opened, even if this computer's clock lags the one that saved it.
   std::int64_t savedAtMs = options_.clockMs ? options_.clockMs() : NowMs();
-  if (opened.version) savedAtMs = std::max(savedAtMs, opened.version->savedAtMs + 1);
+  if (opened.version)
+    savedAtMs = std::max(savedAtMs, eng::SaturatingAdd<std::int64_t>(opened.version->savedAtMs, 1));
   char stamp[24];
   std::snprintf(stamp, sizeof stamp, "%016lld", static_cast<long long>(savedAtMs));
   const std::filesystem::path file =
@@ -247,12 +281,33 @@ void DesktopGameServices::CommitSavedGame(const SavedGameHandle& game, const Byt
   std::string error;
   if (!eng::WriteFileAtomically(file, EncodeVersion(savedAtMs, description, bytes), &error)) {
     Log("could not save the cloud copy: " + error);
-    return;
+    return report(false);
   }
   std::vector<Version> versions = ListVersions(opened.name);
   for (std::size_t i = kKeptVersions; i < versions.size(); ++i) {
     std::filesystem::remove(versions[i].file, ec);
   }
+  report(true);
+}
+
+bool DesktopGameServices::HasVersions(const std::filesystem::path& gameFolder) {
+  return !VersionsIn(gameFolder, NowMs()).empty();
+}
+
+bool DesktopGameServices::WriteNewestVersion(const std::filesystem::path& gameFolder,
+                                             const Bytes& bytes, const std::string& description,
+                                             std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(gameFolder, ec);
+  std::int64_t savedAtMs = NowMs();
+  std::vector<Version> versions = VersionsIn(gameFolder, savedAtMs);
+  if (!versions.empty())
+    savedAtMs = std::max(savedAtMs, eng::SaturatingAdd<std::int64_t>(versions[0].savedAtMs, 1));
+  char stamp[24];
+  std::snprintf(stamp, sizeof stamp, "%016lld", static_cast<long long>(savedAtMs));
+  const std::filesystem::path file =
+      gameFolder / (std::string(stamp) + "-" + RandomTag() + kVersionExtension);
+  return eng::WriteNewFileAtomically(file, EncodeVersion(savedAtMs, description, bytes), error);
 }
 
 void DesktopGameServices::LoadLeaderboards() {

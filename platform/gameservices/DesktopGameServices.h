@@ -40,13 +40,20 @@ struct DesktopGameServicesOptions {
 
 // Game services on this computer: a local account, saved games as versioned files in a folder
 // (which may be shared by several computers through a synced folder), best scores in a JSON file.
-// Each commit adds a version written atomically; opening picks the most recently saved version.
+// Each commit adds a version written atomically, named by its time; opening picks the most
+// recently saved version by name and reads only that one. A newest version that cannot be read
+// (cut short, too large, not ours) makes the read fail rather than hand out an older version.
 // Main thread only; completions come through the queue.
 class DesktopGameServices : public GameServices {
  public:
   static constexpr const char* kLeaderboardFileName = "leaderboards.json";
   // Older versions beyond these are removed once a newer commit has landed.
   static constexpr std::size_t kKeptVersions = 3;
+  // A version file larger than this is no save of ours and is never read.
+  static constexpr std::uintmax_t kMaxVersionBytes = 1024 * 1024;
+  // Versions dated further ahead of this computer's clock are ignored: a clock gone wrong (or a
+  // hand-made file) must not win every open from then on.
+  static constexpr std::int64_t kFutureToleranceMs = 24LL * 60 * 60 * 1000;
 
   using OverlayCallback = std::function<void(const GameServicesOverlay&)>;
 
@@ -62,7 +69,7 @@ class DesktopGameServices : public GameServices {
   void OpenSavedGame(const std::string& name, OpenCallback done) override;
   void ReadSavedGame(const SavedGameHandle& game, ReadCallback done) override;
   void CommitSavedGame(const SavedGameHandle& game, const Bytes& bytes,
-                       const std::string& description) override;
+                       const std::string& description, CommitCallback done = {}) override;
   void ReportScore(const std::string& leaderboardId, std::int64_t score) override;
   void ShowAllLeaderboards() override;
   void ShowLeaderboard(const std::string& leaderboardId) override;
@@ -71,6 +78,12 @@ class DesktopGameServices : public GameServices {
   // Saved-game names are plain file names: letters, digits and . _ ~ -, not starting with a dot,
   // at most 100 characters; anything else could leave the cloud folder.
   static bool IsValidName(const std::string& name);
+
+  // For tools that replace the cloud copy while no game runs (the profile tool): whether the saved
+  // game in `gameFolder` (cloud folder / name) has a version, and writing `bytes` as its newest.
+  static bool HasVersions(const std::filesystem::path& gameFolder);
+  static bool WriteNewestVersion(const std::filesystem::path& gameFolder, const Bytes& bytes,
+                                 const std::string& description, std::string* error);
 
  private:
   struct Version {
@@ -83,6 +96,9 @@ class DesktopGameServices : public GameServices {
   };
 
   std::vector<Version> ListVersions(const std::string& name) const;
+  // Newest first; versions dated far past `nowMs` are left out.
+  static std::vector<Version> VersionsIn(const std::filesystem::path& gameFolder,
+                                         std::int64_t nowMs);
   void LoadLeaderboards();
   void Show(GameServicesScreen screen, const std::string& leaderboardId);
   template <typename F>

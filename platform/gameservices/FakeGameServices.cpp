@@ -58,9 +58,10 @@ void FakeGameServices::ReadSavedGame(const SavedGameHandle& game, ReadCallback d
 }
 
 void FakeGameServices::CommitSavedGame(const SavedGameHandle& game, const Bytes& bytes,
-                                       const std::string& description) {
+                                       const std::string& description, CommitCallback done) {
   calls_.push_back("CommitSavedGame(" + game.Name() + ")");
-  commits_.push_back({game.Name(), bytes, description});
+  if (commitSucceeds_) commits_.push_back({game.Name(), bytes, description});
+  if (done) Deliver([this, done = std::move(done)] { done(commitSucceeds_); });
 }
 
 void FakeGameServices::ReportScore(const std::string& leaderboardId, std::int64_t score) {

@@ -42,6 +42,8 @@ class FakeGameServices : public GameServices {
   void SetAuthenticated(bool authenticated) { authenticated_ = authenticated; }
   void SetEmail(std::string email) { email_ = std::move(email); }
   void SetOpenStatus(OpenStatus status) { openStatus_ = status; }
+  // A failed commit is not recorded in Commits().
+  void SetCommitResult(bool success) { commitSucceeds_ = success; }
   // Empty bytes stand for an empty cloud copy; any bytes may be given, broken ones included.
   void SetReadResult(ReadStatus status, Bytes bytes) {
     readStatus_ = status;
@@ -72,7 +74,7 @@ class FakeGameServices : public GameServices {
   void OpenSavedGame(const std::string& name, OpenCallback done) override;
   void ReadSavedGame(const SavedGameHandle& game, ReadCallback done) override;
   void CommitSavedGame(const SavedGameHandle& game, const Bytes& bytes,
-                       const std::string& description) override;
+                       const std::string& description, CommitCallback done = {}) override;
   void ReportScore(const std::string& leaderboardId, std::int64_t score) override;
   void ShowAllLeaderboards() override;
   void ShowLeaderboard(const std::string& leaderboardId) override;
@@ -88,6 +90,7 @@ class FakeGameServices : public GameServices {
   std::string email_ = "player@example.test";
   OpenStatus openStatus_ = OpenStatus::Success;
   ReadStatus readStatus_ = ReadStatus::Success;
+  bool commitSucceeds_ = true;
   Bytes readBytes_;
   std::uint64_t nextHandle_ = 1;
 

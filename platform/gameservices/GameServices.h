@@ -48,6 +48,8 @@ class GameServices {
   using SignInCallback = std::function<void(bool success)>;
   using OpenCallback = std::function<void(OpenStatus status, const SavedGameHandle& game)>;
   using ReadCallback = std::function<void(ReadStatus status, const Bytes& bytes)>;
+  // Whether the commit reached the saved game.
+  using CommitCallback = std::function<void(bool committed)>;
 
   virtual ~GameServices() = default;
 
@@ -64,9 +66,10 @@ class GameServices {
   // never saved opens as an empty game.
   virtual void OpenSavedGame(const std::string& name, OpenCallback done) = 0;
   virtual void ReadSavedGame(const SavedGameHandle& game, ReadCallback done) = 0;
-  // Replaces the game's bytes and sets its description. Nothing is reported back.
+  // Replaces the game's bytes and sets its description; `done`, when given, hears whether the
+  // commit landed, so the game can tell a local copy the cloud has from one it does not.
   virtual void CommitSavedGame(const SavedGameHandle& game, const Bytes& bytes,
-                               const std::string& description) = 0;
+                               const std::string& description, CommitCallback done = {}) = 0;
 
   // Nothing is reported back.
   virtual void ReportScore(const std::string& leaderboardId, std::int64_t score) = 0;

@@ -168,7 +168,9 @@ TEST_F(DesktopGameServicesTest, MostRecentlySavedVersionWinsAcrossComputers) {
   EXPECT_EQ(Load(*home->services), "laptop, later");
 }
 
-TEST_F(DesktopGameServicesTest, UnreadableVersionsNeverWin) {
+// A newest version that cannot be read fails the read: handing out an older version instead
+// could roll back the progress of the computer that saved the newest one.
+TEST_F(DesktopGameServicesTest, AnUnreadableNewestVersionFailsTheReadAndNeverAnOlderOneWins) {
   auto computer = MakeComputer();
   SignIn(*computer->services);
   Save(*computer->services, "good");
@@ -182,17 +184,42 @@ TEST_F(DesktopGameServicesTest, UnreadableVersionsNeverWin) {
   const Case cases[] = {
       {"garbage", "\x01\x02 not a saved game"},
       {"copy cut short", goodBytes.substr(0, goodBytes.size() - 2)},
+      {"huge", goodBytes + std::string(DesktopGameServices::kMaxVersionBytes, ' ')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Named to sort after the good one, as a newer version would.
-    const auto bad = Cloud() / kSave / ("9" + good.filename().string());
+    // A time a little after the good one's, as a newer version would have.
+    char stamp[24];
+    std::snprintf(stamp, sizeof stamp, "%016lld", std::stoll(good.filename().string()) + 1);
+    const auto bad = Cloud() / kSave / (std::string(stamp) + "-newer.save");
     std::ofstream(bad, std::ios::binary) << c.bytes;
     LogCapture log;
-    EXPECT_EQ(Load(*computer->services), "good");
+    auto [status, game] = Open(*computer->services, kSave);
+    ASSERT_EQ(status, OpenStatus::Success);
+    auto [readStatus, text] = Read(*computer->services, game);
+    EXPECT_EQ(readStatus, ReadStatus::InternalError);
+    EXPECT_EQ(text, "");
     EXPECT_TRUE(log.Contains("skipping unreadable"));
     std::filesystem::remove(bad);
   }
+  EXPECT_EQ(Load(*computer->services), "good");
+}
+
+TEST_F(DesktopGameServicesTest, VersionsDatedInTheFarFutureAreIgnoredAndCommitsStillLand) {
+  auto computer = MakeComputer(/*clock=*/1'000'000);
+  SignIn(*computer->services);
+  Save(*computer->services, "good");
+  std::string future = *eng::ReadWholeFile(Versions().at(0));
+  for (const char* stamp : {"9223372036854775807", "0000099999999999"}) {
+    SCOPED_TRACE(stamp);
+    std::ofstream(Cloud() / kSave / (std::string(stamp) + "-ffff.save"), std::ios::binary)
+        << future;
+  }
+  LogCapture log;
+  EXPECT_EQ(Load(*computer->services), "good");
+  EXPECT_TRUE(log.Contains("far future"));
+  Save(*computer->services, "later");
+  EXPECT_EQ(Load(*computer->services), "later") << "a commit is not pinned behind them";
 }
 
 TEST_F(DesktopGameServicesTest, OnlyTheNewestVersionsAreKept) {

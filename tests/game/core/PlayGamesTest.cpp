@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CoreTestSupport.h"
 #include "engine/data/Registry.h"
+#include "engine/io/PrefStore.h"
 #include "game/core/PlayGames.h"
+#include "game/core/SaveText.h"
 #include "platform/gameservices/FakeGameServices.h"
 
 namespace {
@@ -19,10 +22,18 @@ constexpr const char* kName = PlayGames::SaveFileName;
 
 plat::Bytes BytesOf(const std::string& text) { return plat::Bytes(text.begin(), text.end()); }
 
-// A short text with the members start-up looks at.
+// A whole save text with the members start-up looks at; only a whole text is taken from the
+// cloud.
 std::string Text(int coins, int sessions) {
-  return R"({"Coins":)" + std::to_string(coins) + R"(,"LevelsUnlocked":5,"GameSessions":)" +
-         std::to_string(sessions) + "}";
+  CloudVariables p;
+  p.Coins(coins);
+  p.LevelsUnlockedS1(5);
+  p.GameSessions(sessions);
+  return SaveText::Write(p);
+}
+
+std::vector<std::string> KeptAside() {
+  return eng::Prefs::KeysWithPrefix(std::string(PlayGames::UnreadableSaveKey) + "-");
 }
 
 std::string Scene(int autoSignInAfter = 3) {
@@ -333,11 +344,13 @@ TEST_F(PlayGamesTest, AnUnreadableLocalCopyIsKeptAsideNotOverwritten) {
   EXPECT_EQ(Profile().Coins(), 400);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(Stored(), damaged) << "nothing is written before the first save";
-  EXPECT_EQ(eng::Prefs::GetString(PlayGames::UnreadableSaveKey), damaged);
+  ASSERT_EQ(KeptAside().size(), 1u);
+  EXPECT_EQ(eng::Prefs::GetString(KeptAside()[0]), damaged);
 
   PlayGames::Instance()->SaveGameStatus();
   EXPECT_EQ(Stored(), PlayGames::GameDataToString());
-  EXPECT_EQ(eng::Prefs::GetString(PlayGames::UnreadableSaveKey), damaged);
+  ASSERT_EQ(KeptAside().size(), 1u);
+  EXPECT_EQ(eng::Prefs::GetString(KeptAside()[0]), damaged);
 }
 
 TEST_F(PlayGamesTest, TheSessionCountLandsOnTheLoadedProfile) {
@@ -383,6 +396,131 @@ TEST_F(PlayGamesTest, ALaterSceneCopyNeitherReloadsNorCompletesAgain) {
   EXPECT_EQ(Profile().Coins(), 77);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(host.world().FindObjectsOfType<PlayGames>().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Signed in, with a local text marked as saved after its last commit to the cloud landed (or not).
+class CloudSyncTest : public PlayGamesTest {
+ protected:
+  void StoreLocal(const std::string& text, bool synced, const std::string& cloudBase) {
+    eng::Prefs::SetString(kName, text);
+    eng::Prefs::SetInt(PlayGames::CloudSyncedKey, synced ? 1 : 0);
+    eng::Prefs::SetString(PlayGames::CloudBaseKey, cloudBase);
+  }
+};
+
+TEST_F(CloudSyncTest, ALocalSaveTheCloudNeverGotIsSentUpInsteadOfReplaced) {
+  const std::string cloud = Text(100, 5);
+  StoreLocal(Text(900, 5), /*synced=*/false, /*cloudBase=*/cloud);
+  services.SetReadResult(ReadStatus::Success, BytesOf(cloud));
+  Start();
+
+  EXPECT_EQ(Profile().Coins(), 900);
+  EXPECT_EQ(Stored(), Text(900, 5));
+  ASSERT_EQ(services.Commits().size(), 1u) << "the newer local copy is pushed";
+  EXPECT_EQ(services.Commits()[0].bytes, BytesOf(PlayGames::GameDataToString()));
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(eng::Prefs::GetInt(PlayGames::CloudSyncedKey, -1), 1) << "the commit landed";
+}
+
+TEST_F(CloudSyncTest, ASyncedLocalCopyTakesTheCloudsNewerOne) {
+  StoreLocal(Text(100, 5), /*synced=*/true, /*cloudBase=*/Text(100, 5));
+  services.SetReadResult(ReadStatus::Success, BytesOf(Text(700, 6)));
+  Start();
+  EXPECT_EQ(Profile().Coins(), 700);
+  EXPECT_EQ(Stored(), Text(700, 6));
+  EXPECT_TRUE(services.Commits().empty());
+}
+
+TEST_F(CloudSyncTest, WhenBothChangedTheCloudWinsAndTheLocalCopyIsKeptAside) {
+  StoreLocal(Text(900, 5), /*synced=*/false, /*cloudBase=*/Text(100, 5));
+  services.SetReadResult(ReadStatus::Success, BytesOf(Text(700, 6)));
+  Start();
+  EXPECT_EQ(Profile().Coins(), 700);
+  ASSERT_EQ(KeptAside().size(), 1u);
+  EXPECT_EQ(eng::Prefs::GetString(KeptAside()[0]), Text(900, 5));
+}
+
+TEST_F(CloudSyncTest, ACloudCopyThatIsNoWholeProfileIsNeverTaken) {
+  std::string whole = Text(120, 5);
+  std::string coinr = whole;
+  coinr.replace(coinr.find("\"Coins\""), 7, "\"Coinr\"");
+  const std::string cases[] = {"{}", R"({"Coins":5})", coinr, std::string(2 << 20, ' ') + whole};
+  for (const std::string& cloud : cases) {
+    SCOPED_TRACE(cloud.substr(0, 40));
+    StoreLocal(Text(9000, 5), /*synced=*/true, Text(9000, 5));
+    services.SetReadResult(ReadStatus::Success, BytesOf(cloud));
+    eng::Host fresh;
+    ASSERT_TRUE(fresh.LoadText(Scene())) << fresh.errors()[0];
+    fresh.Step(1);
+    EXPECT_EQ(CloudVariables::Instance()->Coins(), 9000);
+    EXPECT_EQ(Stored(), Text(9000, 5));
+  }
+}
+
+TEST_F(CloudSyncTest, EverySaveMarksTheLocalCopyUntilItsCommitLands) {
+  StoreLocal(Text(10, 5), /*synced=*/true, Text(10, 5));
+  services.SetReadResult(ReadStatus::Success, BytesOf(Text(10, 5)));
+  Start();
+  services.SetDelivery(Delivery::Held);
+  Profile().Coins(50);
+  PlayGames::Instance()->SaveGameStatus();
+  EXPECT_EQ(eng::Prefs::GetInt(PlayGames::CloudSyncedKey, -1), 0);
+  services.ReleaseAll();
+  EXPECT_EQ(eng::Prefs::GetInt(PlayGames::CloudSyncedKey, -1), 1);
+
+  services.SetCommitResult(false);
+  Profile().Coins(60);
+  PlayGames::Instance()->SaveGameStatus();
+  services.ReleaseAll();
+  EXPECT_EQ(eng::Prefs::GetInt(PlayGames::CloudSyncedKey, -1), 0) << "a failed commit";
+}
+
+// Whatever is under the save key that is not a whole profile text is kept, as it is, before the
+// first save replaces it.
+TEST_F(PlayGamesTest, ValuesThatAreNoWholeProfileAreKeptAsTheyAreBeforeASaveReplacesThem) {
+  std::string coinr = Text(5000, 5);
+  coinr.replace(coinr.find("\"Coins\""), 7, "\"Coinr\"");
+  struct Case {
+    const char* what;
+    std::function<void()> store;
+    eng::PrefStore::ValueKind kind;
+    int coins;  // after the load
+  };
+  const Case cases[] = {
+      {"an integer", [] { eng::Prefs::SetInt(kName, 42); }, eng::PrefStore::ValueKind::Int, 400},
+      {"one damaged member name", [&] { eng::Prefs::SetString(kName, coinr); },
+       eng::PrefStore::ValueKind::Text, 0},
+      {"an unknown member",
+       [&] {
+         std::string t = Text(300, 5);
+         eng::Prefs::SetString(kName, t.substr(0, t.size() - 1) + R"(,"Gems":3})");
+       },
+       eng::PrefStore::ValueKind::Text, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& key : KeptAside()) eng::Prefs::DeleteKey(key);
+    c.store();
+    {
+      eng::Host fresh;
+      ASSERT_TRUE(fresh.LoadText(Scene())) << fresh.errors()[0];
+      fresh.Step(1);
+      EXPECT_EQ(CloudVariables::Instance()->Coins(), c.coins);
+      ASSERT_EQ(KeptAside().size(), 1u);
+      EXPECT_EQ(eng::Prefs::KindOf(KeptAside()[0]), c.kind);
+      PlayGames::Instance()->SaveGameStatus();
+    }
+    {
+      eng::Host again;  // a second start of the saved profile keeps nothing more
+      ASSERT_TRUE(again.LoadText(Scene())) << again.errors()[0];
+      again.Step(1);
+      EXPECT_EQ(KeptAside().size(), 1u);
+    }
+  }
 }
 
 }  // namespace

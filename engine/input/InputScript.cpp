@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -12,15 +13,86 @@ namespace eng {
 
 using nlohmann::json;
 
+namespace {
+
+// Field readers that say what is wrong instead of throwing: a recorded script is outside input.
+struct EventFields {
+  const json& e;
+  std::string at;
+  std::string& error;
+
+  bool Fail(const std::string& what) {
+    error = at + what;
+    return false;
+  }
+  // A finite number within +-limit, or `fallback` when absent.
+  bool Number(const char* key, float fallback, float limit, float& out) {
+    auto it = e.find(key);
+    if (it == e.end()) {
+      out = fallback;
+      return true;
+    }
+    if (!it->is_number()) return Fail(std::string("\"") + key + "\" must be a number");
+    double v = it->get<double>();
+    if (!std::isfinite(v) || std::abs(v) > limit)
+      return Fail(std::string("\"") + key + "\" must be a number between -" +
+                  std::to_string(static_cast<long>(limit)) + " and " +
+                  std::to_string(static_cast<long>(limit)));
+    out = static_cast<float>(v);
+    return true;
+  }
+  bool Flag(const char* key, bool fallback, bool& out) {
+    auto it = e.find(key);
+    if (it == e.end()) {
+      out = fallback;
+      return true;
+    }
+    if (!it->is_boolean()) return Fail(std::string("\"") + key + "\" must be true or false");
+    out = it->get<bool>();
+    return true;
+  }
+  bool Whole(const char* key, int fallback, int& out) {
+    auto it = e.find(key);
+    if (it == e.end()) {
+      out = fallback;
+      return true;
+    }
+    if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 1000)
+      return Fail(std::string("\"") + key + "\" must be a whole number from 0 to 1000");
+    out = static_cast<int>(it->get<long long>());
+    return true;
+  }
+  bool Pair(const char* key, float limit, Vec2& out, const char* what) {
+    const json& v = e[key];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+        !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()) ||
+        std::abs(v[0].get<double>()) > limit || std::abs(v[1].get<double>()) > limit)
+      return Fail(std::string("\"") + key + "\" needs [x, y] " + what);
+    out = {v[0].get<float>(), v[1].get<float>()};
+    return true;
+  }
+};
+
+}  // namespace
+
 bool InputScript::Parse(const std::string& text, float frameTime, std::string& error) {
   events_.clear();
   next_ = 0;
+  if (text.size() > kMaxBytes) {
+    error = "an input script is at most " + std::to_string(kMaxBytes / (1024 * 1024)) + " MiB";
+    return false;
+  }
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("events") ||
       !doc["events"].is_array()) {
     error = "an input script is {\"events\": [...]}";
     return false;
   }
+  if (doc["events"].size() > kMaxEvents) {
+    error = "an input script has at most " + std::to_string(kMaxEvents) + " events";
+    return false;
+  }
+  if (!(frameTime > 0)) frameTime = 1.f / 60.f;
   int i = 0;
   for (auto& e : doc["events"]) {
     std::string at = "event " + std::to_string(i++) + ": ";
@@ -28,44 +100,46 @@ bool InputScript::Parse(const std::string& text, float frameTime, std::string& e
       error = at + "expected an object";
       return false;
     }
+    EventFields f{e, at, error};
     Event ev;
-    if (e.contains("frame") && e["frame"].is_number_integer()) {
-      ev.frame = e["frame"].get<long>();
-    } else if (e.contains("time") && e["time"].is_number()) {
-      ev.frame = std::lround(e["time"].get<double>() / frameTime);
+    auto frame = e.find("frame");
+    auto time = e.find("time");
+    if (frame != e.end() && frame->is_number_integer()) {
+      long long n = frame->get<long long>();
+      if (n < 0 || n > kMaxFrame)
+        return f.Fail("\"frame\" must be a whole number from 0 to " + std::to_string(kMaxFrame));
+      ev.frame = static_cast<long>(n);
+    } else if (frame == e.end() && time != e.end() && time->is_number()) {
+      double seconds = time->get<double>();
+      double frames = seconds / frameTime;
+      if (!std::isfinite(frames) || frames < 0 || frames > kMaxFrame)
+        return f.Fail("\"time\" must be seconds from 0 to " +
+                      std::to_string(static_cast<long>(kMaxFrame * frameTime)) + ", got " +
+                      time->dump());
+      ev.frame = std::lround(frames);
     } else {
-      error = at + "needs \"frame\" (whole number) or \"time\" (seconds)";
-      return false;
-    }
-    if (ev.frame < 0) {
-      error = at + "frame must not be negative";
-      return false;
+      return f.Fail("needs \"frame\" (whole number) or \"time\" (seconds)");
     }
     auto str = [&](const char* k) { return e.contains(k) && e[k].is_string(); };
+    constexpr float kScreenLimit = 1e6f;
     if (str("key")) {
       ev.kind = "key";
       ev.name = e["key"];
-      ev.down = e.value("down", true);
+      if (!f.Flag("down", true, ev.down)) return false;
     } else if (str("touch")) {
       ev.kind = "touch";
       ev.name = e["touch"];
-      if (ev.name != "down" && ev.name != "move" && ev.name != "up") {
-        error = at + "touch is \"down\", \"move\" or \"up\"";
+      if (ev.name != "down" && ev.name != "move" && ev.name != "up")
+        return f.Fail("touch is \"down\", \"move\" or \"up\"");
+      if (!f.Whole("id", 0, ev.id) || !f.Number("x", 0.f, kScreenLimit, ev.value.x) ||
+          !f.Number("y", 0.f, kScreenLimit, ev.value.y))
         return false;
-      }
-      ev.id = e.value("id", 0);
-      ev.value = {e.value("x", 0.f), e.value("y", 0.f)};
-    } else if (e.contains("tap") && e["tap"].is_array() && e["tap"].size() == 2) {
+    } else if (e.contains("tap")) {
       ev.kind = "tap";
-      ev.value = {e["tap"][0].get<float>(), e["tap"][1].get<float>()};
+      if (!f.Pair("tap", kScreenLimit, ev.value, "in screen pixels")) return false;
     } else if (e.contains("tapWorld")) {
-      const json& v = e["tapWorld"];
-      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-        error = at + "\"tapWorld\" needs [x, y] in world units";
-        return false;
-      }
       ev.kind = "tapWorld";
-      ev.value = {v[0].get<float>(), v[1].get<float>()};
+      if (!f.Pair("tapWorld", kScreenLimit, ev.value, "in world units")) return false;
     } else if (str("tapObject")) {
       ev.kind = "tapObject";
       ev.name = e["tapObject"];
@@ -75,14 +149,15 @@ bool InputScript::Parse(const std::string& text, float frameTime, std::string& e
     } else if (str("joystick")) {
       ev.kind = "joystick";
       ev.name = e["joystick"];
-      ev.value = {e.value("x", 0.f), e.value("y", 0.f)};
+      if (!f.Number("x", 0.f, 1.f, ev.value.x) || !f.Number("y", 0.f, 1.f, ev.value.y))
+        return false;
     } else if (str("text")) {
       ev.kind = "text";
       ev.name = e["text"];
     } else {
       error = at +
               "needs one of \"key\", \"touch\", \"tap\", \"tapWorld\", \"tapObject\", "
-              "\"press\", \"joystick\", \"text\"";
+              "\"press\", \"joystick\", \"text\" (a string, or [x, y] for the taps)";
       return false;
     }
     events_.push_back(ev);
@@ -93,7 +168,18 @@ bool InputScript::Parse(const std::string& text, float frameTime, std::string& e
 }
 
 bool InputScript::LoadFile(const std::string& path, float frameTime, std::string& error) {
-  std::ifstream in(path);
+  std::error_code ec;
+  // A FIFO or a device would block the run or never end.
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = "cannot read " + path + ": not a regular file";
+    return false;
+  }
+  if (std::filesystem::file_size(path, ec) > kMaxBytes) {
+    error =
+        path + ": an input script is at most " + std::to_string(kMaxBytes / (1024 * 1024)) + " MiB";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read " + path;
     return false;

@@ -11,6 +11,7 @@
 //     {"frame": 120, "joystick": "DriveStick", "x": 1, "y": 0}   holds a named stick (0,0 lets go)
 //     {"frame": 130, "text": "hello"}                   types into the focused text field
 //   ]}
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ namespace eng {
 
 class InputScript {
  public:
+  // Limits of a script: past them it is refused with a message, never half-read. Every field has
+  // its type and range checked; the message names the event and the field.
+  static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kMaxEvents = 100000;
+  static constexpr long kMaxFrame = 10'000'000;
+
   struct Event {
     long frame = 0;
     std::string kind;  // key, touch, tap, tapWorld, tapObject, press, joystick, text

@@ -2,11 +2,11 @@
 
 #include "engine/anim/Register.h"
 #include "engine/audio/Register.h"
-#include "engine/data/Builtins.h"
-#include "engine/physics/RegisterPhysics.h"
+#include "engine/data/Register.h"
+#include "engine/physics/Register.h"
 #include "engine/press/WorldPress.h"
-#include "engine/render/RenderModule.h"
-#include "engine/ui/Ui.h"
+#include "engine/render/Register.h"
+#include "engine/ui/Register.h"
 
 namespace eng {
 
@@ -14,7 +14,7 @@ void RegisterEngineModules() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterEngineBuiltins();
+  RegisterData();
   RegisterPhysics();
   RegisterAudio();
   RegisterAnim();

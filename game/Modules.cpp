@@ -1,7 +1,6 @@
 #include "game/Modules.h"
 
 #include "engine/Modules.h"
-#include "game/core/BootRegister.h"
 #include "game/core/Register.h"
 #include "game/economy/Register.h"
 #include "game/level/Register.h"
@@ -16,7 +15,6 @@ void RegisterAllModules() {
   done = true;
   eng::RegisterEngineModules();
   RegisterCore();
-  RegisterBoot();
   RegisterMachines();
   RegisterLevel();
   RegisterEconomy();

@@ -27,17 +27,4 @@ void StartEvents::Start() {
   if (!afterDelay.empty()) Invoke([this] { afterDelay.Invoke(); }, delay);
 }
 
-void RegisterEngineBuiltins() {
-  auto& r = Registry::Get();
-  r.Type<ConsoleMessage>("ConsoleMessage")
-      .field("message", &ConsoleMessage::message)
-      .field("delay", &ConsoleMessage::delay)
-      .op("Say", &ConsoleMessage::Say);
-  r.Type<Mover>("Mover").field("velocity", &Mover::velocity).field("spin", &Mover::spin);
-  r.Type<StartEvents>("StartEvents")
-      .field("onStart", &StartEvents::onStart)
-      .field("afterDelay", &StartEvents::afterDelay)
-      .field("delay", &StartEvents::delay);
-}
-
 }  // namespace eng

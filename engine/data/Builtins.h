@@ -36,6 +36,4 @@ class StartEvents : public Component {
   void Start() override;
 };
 
-void RegisterEngineBuiltins();
-
 }  // namespace eng

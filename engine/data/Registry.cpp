@@ -7,12 +7,18 @@ namespace eng {
 
 const char* ArgKindName(ArgKind k) {
   switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::Int: return "a whole number";
-    case ArgKind::Float: return "a number";
-    case ArgKind::String: return "a string";
-    case ArgKind::Object: return "an object reference";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Bool:
+      return "a bool";
+    case ArgKind::Int:
+      return "a whole number";
+    case ArgKind::Float:
+      return "a number";
+    case ArgKind::String:
+      return "a string";
+    case ArgKind::Object:
+      return "an object reference";
   }
   return "?";
 }
@@ -69,6 +75,11 @@ const TypeInfo* Registry::Find(std::string_view name) const {
 const TypeInfo* Registry::Find(const std::type_info& t) const {
   auto it = byType_.find(t);
   return it == byType_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::FindBase(const std::type_info& t) const {
+  auto it = bases_.find(t);
+  return it == bases_.end() ? nullptr : it->second.get();
 }
 
 void ReadRecordFields(const std::string& recordName, const std::vector<FieldInfo>& fields,

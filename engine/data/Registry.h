@@ -5,13 +5,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/core/TypeNames.h"
@@ -54,10 +53,12 @@ struct TypeInfo {
 template <class T, class Enable = void>
 struct FieldCodec;
 
+// An enum's values and the names scene data uses for them, in the order registered. Values
+// need not be consecutive nor start at zero.
 template <class E>
 struct EnumInfo {
   static inline std::string name;
-  static inline std::vector<std::string> names;  // index = value
+  static inline std::vector<std::pair<E, std::string>> values;
 };
 
 template <class R>
@@ -145,32 +146,32 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string Name() { return EnumInfo<E>::name.empty() ? "enum" : EnumInfo<E>::name; }
   static void Read(const json& j, E& v, LoadContext& ctx) {
-    auto& names = EnumInfo<E>::names;
+    auto& values = EnumInfo<E>::values;
     if (j.is_string()) {
-      for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == j.get<std::string>()) {
-          v = static_cast<E>(i);
+      for (auto& [value, name] : values)
+        if (name == j.get<std::string>()) {
+          v = value;
           return;
         }
       std::string all;
-      for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
+      for (auto& [value, name] : values) all += (all.empty() ? "" : ", ") + name;
       return ctx.Error("unknown " + Name() + " \"" + j.get<std::string>() + "\" (one of: " + all +
                        ")");
     }
     if (j.is_number_integer()) {
       auto i = j.get<long long>();
-      if (!names.empty() && (i < 0 || i >= (long long)names.size()))
-        return ctx.Error(Name() + " value " + std::to_string(i) + " is out of range");
+      bool known = values.empty();
+      for (auto& [value, name] : values) known |= static_cast<long long>(value) == i;
+      if (!known) return ctx.Error(Name() + " value " + std::to_string(i) + " is out of range");
       v = static_cast<E>(i);
       return;
     }
     ctx.Error("expected a " + Name() + " name, got " + JsonTypeName(j));
   }
   static json Write(const E& v) {
-    auto i = static_cast<size_t>(v);
-    auto& names = EnumInfo<E>::names;
-    if (i < names.size()) return names[i];
-    return static_cast<long long>(i);
+    for (auto& [value, name] : EnumInfo<E>::values)
+      if (value == v) return name;
+    return static_cast<long long>(v);
   }
 };
 
@@ -193,7 +194,8 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
       v.reset();
       return;
     }
-    if (!j.is_string()) return ctx.Error("expected a reference like \"#id\", got " + JsonTypeName(j));
+    if (!j.is_string())
+      return ctx.Error("expected a reference like \"#id\", got " + JsonTypeName(j));
     Handle<T>* target = &v;
     ctx.Later([target, j](LoadContext& c) {
       Object* o = ResolveObjectRef(j, c);
@@ -203,9 +205,7 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
       *target = comp;
     });
   }
-  static json Write(const Handle<T>& v) {
-    return v ? WriteObjectRef(v->object()) : json(nullptr);
-  }
+  static json Write(const Handle<T>& v) { return v ? WriteObjectRef(v->object()) : json(nullptr); }
 };
 
 template <class T>
@@ -322,13 +322,15 @@ class TypeBuilder {
   // Members declared in a base class read through the derived type.
   template <class M, class B>
   TypeBuilder& field(std::string name, M B::*member,
-                     std::function<std::string(const M&)> check = nullptr)
-    requires(!std::is_same_v<B, T> && std::is_base_of_v<B, T>)
-  {
+                     std::function<std::string(const M&)> check =
+                         nullptr) requires(!std::is_same_v<B, T> && std::is_base_of_v<B, T>) {
     info_->fields.push_back(
         MakeField<T, M>(std::move(name), static_cast<M T::*>(member), std::move(check)));
     return *this;
   }
+  // The fields and operations registered once for base class B (Registry::Base), here.
+  template <class B>
+  TypeBuilder& base() requires(!std::is_same_v<B, T> && std::is_base_of_v<B, T>);
   template <class C>
   TypeBuilder& op(std::string name, void (C::*fn)()) {
     info_->ops.push_back({std::move(name), ArgKind::None,
@@ -339,10 +341,10 @@ class TypeBuilder {
   template <class C, class A>
   TypeBuilder& op(std::string name, void (C::*fn)(A)) {
     using Arg = std::remove_cvref_t<A>;
-    info_->ops.push_back({std::move(name), ArgOf<Arg>::kind, [fn](Component* c, const Value& v) {
-                            (static_cast<T*>(c)->*fn)(ArgOf<Arg>::From(v));
-                          },
-                          nullptr});
+    info_->ops.push_back(
+        {std::move(name), ArgOf<Arg>::kind,
+         [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(ArgOf<Arg>::From(v)); },
+         nullptr});
     return *this;
   }
   const TypeInfo* info() const { return info_; }
@@ -382,10 +384,30 @@ class Registry {
     RecordInfo<R>::fields.clear();
     return {};
   }
+  // What a base class declares, described once; each type derived from it takes the
+  // description with TypeBuilder::base<B>(). A base is not a component type scene data can name.
+  template <class B>
+  TypeBuilder<B> Base() {
+    auto& info = bases_[typeid(B)];
+    if (!info) info = std::make_unique<TypeInfo>();
+    info->name = DemangledName(typeid(B));
+    info->cppType = typeid(B);
+    return TypeBuilder<B>(info.get());
+  }
+  const TypeInfo* FindBase(const std::type_info& t) const;
+
   template <class E>
-  void Enum(std::string name, std::vector<std::string> names) {
+  void Enum(std::string name, std::initializer_list<std::pair<E, const char*>> values) {
     EnumInfo<E>::name = std::move(name);
-    EnumInfo<E>::names = std::move(names);
+    EnumInfo<E>::values.assign(values.begin(), values.end());
+  }
+  // An enum numbered 0, 1, 2 ... in the order of `names`.
+  template <class E>
+  void Enum(std::string name, const std::vector<std::string>& names) {
+    EnumInfo<E>::name = std::move(name);
+    EnumInfo<E>::values.clear();
+    for (size_t i = 0; i < names.size(); ++i)
+      EnumInfo<E>::values.emplace_back(static_cast<E>(i), names[i]);
   }
 
   const TypeInfo* Find(std::string_view name) const;
@@ -405,7 +427,28 @@ class Registry {
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::map<std::string, TypeInfo*, std::less<>> byName_;
   std::map<std::type_index, TypeInfo*> byType_;
+  std::map<std::type_index, std::unique_ptr<TypeInfo>> bases_;
   TypeInfo objectOps_;
 };
+
+template <class T>
+template <class B>
+TypeBuilder<T>& TypeBuilder<T>::base() requires(!std::is_same_v<B, T> && std::is_base_of_v<B, T>) {
+  const TypeInfo* b = Registry::Get().FindBase(typeid(B));
+  if (!b) return *this;
+  for (const FieldInfo& f : b->fields) {
+    // The base's readers expect a B*; this type's owner pointer is a T*.
+    FieldInfo copy = f;
+    copy.read = [read = f.read](void* owner, const json& j, LoadContext& ctx) {
+      read(static_cast<B*>(static_cast<T*>(owner)), j, ctx);
+    };
+    copy.write = [write = f.write](const void* owner) {
+      return write(static_cast<const B*>(static_cast<const T*>(owner)));
+    };
+    info_->fields.push_back(std::move(copy));
+  }
+  for (const OpInfo& o : b->ops) info_->ops.push_back(o);
+  return *this;
+}
 
 }  // namespace eng

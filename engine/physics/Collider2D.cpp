@@ -284,4 +284,15 @@ void Collider2D::SyncBeforeStep(bool attachmentsChanged) {
   }
 }
 
+void Collider2D::RegisterBase() {
+  using F = std::function<std::string(const float&)>;
+  Registry::Get()
+      .Base<Collider2D>()
+      .field("isTrigger", &Collider2D::isTrigger_)
+      .field("friction", &Collider2D::friction_, F(CheckNotNegative))
+      .field("bounciness", &Collider2D::bounciness_, F(CheckNotNegative))
+      .field("density", &Collider2D::density_, F(CheckNotNegative))
+      .field("offset", &Collider2D::offset_);
+}
+
 }  // namespace eng

@@ -55,6 +55,7 @@ class ShapeBuilder {
 
 class Collider2D : public Component {
  public:
+  static void RegisterBase();  // the fields every kind shares, registered once
   ~Collider2D() override;
 
   bool isTrigger() const { return isTrigger_; }
@@ -89,8 +90,6 @@ class Collider2D : public Component {
  protected:
   // Adds the collider's shapes, in its own frame, through the builder.
   virtual void BuildShapes(ShapeBuilder& out) const = 0;
-  template <class T>
-  static void RegisterCommon(TypeBuilder<T>& t);
 
  private:
   // Plumbing for bodies, effectors and the system.
@@ -130,15 +129,5 @@ class Collider2D : public Component {
 
 std::string CheckNotNegative(const float& v);
 std::string CheckPositive(const float& v);
-
-template <class T>
-void Collider2D::RegisterCommon(TypeBuilder<T>& t) {
-  using F = std::function<std::string(const float&)>;
-  t.field("isTrigger", &Collider2D::isTrigger_)
-      .field("friction", &Collider2D::friction_, F(CheckNotNegative))
-      .field("bounciness", &Collider2D::bounciness_, F(CheckNotNegative))
-      .field("density", &Collider2D::density_, F(CheckNotNegative))
-      .field("offset", &Collider2D::offset_);
-}
 
 }  // namespace eng

@@ -24,7 +24,7 @@ std::string CheckChain(const std::vector<Vec2>& pts) {
 
 void BoxCollider2D::Register() {
   auto t = Registry::Get().Type<BoxCollider2D>("BoxCollider2D");
-  RegisterCommon(t);
+  t.base<Collider2D>();
   t.field("size", &BoxCollider2D::size_, std::function<std::string(const Vec2&)>(CheckSize))
       .field("angle", &BoxCollider2D::angle_);
 }
@@ -50,7 +50,7 @@ void BoxCollider2D::BuildShapes(ShapeBuilder& out) const {
 
 void CircleCollider2D::Register() {
   auto t = Registry::Get().Type<CircleCollider2D>("CircleCollider2D");
-  RegisterCommon(t);
+  t.base<Collider2D>();
   t.field("radius", &CircleCollider2D::radius_,
           std::function<std::string(const float&)>(CheckPositive));
 }
@@ -67,7 +67,7 @@ void CircleCollider2D::BuildShapes(ShapeBuilder& out) const { out.AddCircle({0, 
 
 void PolygonCollider2D::Register() {
   auto t = Registry::Get().Type<PolygonCollider2D>("PolygonCollider2D");
-  RegisterCommon(t);
+  t.base<Collider2D>();
   t.field("points", &PolygonCollider2D::points_,
           std::function<std::string(const std::vector<Vec2>&)>(polygon::Problem));
 }
@@ -102,7 +102,7 @@ void PolygonCollider2D::BuildShapes(ShapeBuilder& out) const {
 
 void EdgeCollider2D::Register() {
   auto t = Registry::Get().Type<EdgeCollider2D>("EdgeCollider2D");
-  RegisterCommon(t);
+  t.base<Collider2D>();
   t.field("points", &EdgeCollider2D::points_,
           std::function<std::string(const std::vector<Vec2>&)>(CheckChain))
       .field("loop", &EdgeCollider2D::loop_);

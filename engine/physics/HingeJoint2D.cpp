@@ -9,7 +9,7 @@ namespace eng {
 
 void HingeJoint2D::Register() {
   auto t = Registry::Get().Type<HingeJoint2D>("HingeJoint2D");
-  RegisterCommon(t);
+  t.base<Joint2D>();
   t.field("useLimits", &HingeJoint2D::useLimits)
       .field("lowerAngle", &HingeJoint2D::lowerAngle)
       .field("upperAngle", &HingeJoint2D::upperAngle)

@@ -103,4 +103,17 @@ void Joint2D::TryMake() {
   }
 }
 
+void Joint2D::RegisterBase() {
+  Registry::Get()
+      .Base<Joint2D>()
+      .field("connectedBody", &Joint2D::connectedBody)
+      .field("anchor", &Joint2D::anchor)
+      .field("connectedAnchor", &Joint2D::connectedAnchor)
+      .field("autoConfigureConnectedAnchor", &Joint2D::autoConfigureConnectedAnchor)
+      .field("enableCollision", &Joint2D::enableCollision)
+      .field("useMotor", &Joint2D::useMotor)
+      .field("motorSpeed", &Joint2D::motorSpeed_)
+      .field("maxMotorTorque", &Joint2D::maxMotorTorque_);
+}
+
 }  // namespace eng

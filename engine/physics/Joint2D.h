@@ -21,6 +21,7 @@ struct JointMotor2D {
 
 class Joint2D : public Component {
  public:
+  static void RegisterBase();  // the fields every kind shares, registered once
   // Read when the joint is made.
   Handle<Rigidbody2D> connectedBody;  // none: pinned to the world
   Vec2 anchor;                        // in this object's frame
@@ -51,8 +52,6 @@ class Joint2D : public Component {
   struct Frames;  // where the bodies are when the joint is made (see internal/Box2D.h)
   virtual b2Joint* Make(b2World& world, const Frames& f) = 0;
   virtual void Push() = 0;  // motor, limits, spring: cheap, as Box2D ignores unchanged values
-  template <class T>
-  static void RegisterCommon(TypeBuilder<T>& t);
   b2Joint* joint_ = nullptr;
   float motorSpeed_ = 0;
   float maxMotorTorque_ = 10000;
@@ -67,17 +66,5 @@ class Joint2D : public Component {
   PhysicsSystem* system_ = nullptr;
   bool wanted_ = false;
 };
-
-template <class T>
-void Joint2D::RegisterCommon(TypeBuilder<T>& t) {
-  t.field("connectedBody", &Joint2D::connectedBody)
-      .field("anchor", &Joint2D::anchor)
-      .field("connectedAnchor", &Joint2D::connectedAnchor)
-      .field("autoConfigureConnectedAnchor", &Joint2D::autoConfigureConnectedAnchor)
-      .field("enableCollision", &Joint2D::enableCollision)
-      .field("useMotor", &Joint2D::useMotor)
-      .field("motorSpeed", &Joint2D::motorSpeed_)
-      .field("maxMotorTorque", &Joint2D::maxMotorTorque_);
-}
 
 }  // namespace eng

@@ -7,7 +7,7 @@ namespace eng {
 
 void WheelJoint2D::Register() {
   auto t = Registry::Get().Type<WheelJoint2D>("WheelJoint2D");
-  RegisterCommon(t);
+  t.base<Joint2D>();
   t.field("axis", &WheelJoint2D::axis)
       .field("frequency", &WheelJoint2D::frequency)
       .field("dampingRatio", &WheelJoint2D::dampingRatio);

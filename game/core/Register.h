@@ -1,4 +1,6 @@
 #pragma once
 
-// Registers the profile and the save and sync controller with the data registry.
+// Registers the profile, the save and sync controller, the global manager, the loading bar and
+// the scene changer with the data registry, and sets every new world up to run the services'
+// completions once per frame.
 void RegisterCore();

@@ -21,8 +21,8 @@ void RegisterMachines() {
   std::vector<std::string> names;
   for (int i = 0; i < VehicleNameCount; ++i) names.push_back(ToString(static_cast<VehicleName>(i)));
   r.Enum<VehicleName>("VehicleName", names);
-  // JoystickDirection has no value 0.
-  r.Enum<JoystickDirection>("JoystickDirection", {"", "Horizontal", "Vertical"});
+  r.Enum<JoystickDirection>("JoystickDirection", {{JoystickDirection::Horizontal, "Horizontal"},
+                                                  {JoystickDirection::Vertical, "Vertical"}});
   r.Enum<MoveDirection>("MoveDirection", {"X", "Y"});
 
   r.Record<MovingParts>("MovingParts")
@@ -84,24 +84,26 @@ void RegisterMachines() {
       .op("ControlNextMachine", &CarInputManager::ControlNextMachine)
       .op("ControlPreMachine", &CarInputManager::ControlPreMachine);
 
+  r.Base<PartControllerBase>().field("partIndexAtMachineController",
+                                     &PartControllerBase::partIndexAtMachineController);
   r.Type<LinearController>("LinearController")
       .field("joystickDirection", &LinearController::joystickDirection)
       .field("moveDirection", &LinearController::moveDirection)
-      .field("partIndexAtMachineController", &LinearController::partIndexAtMachineController)
+      .base<PartControllerBase>()
       .field("parts", &LinearController::parts);
   r.Type<RotationController>("RotationController")
       .field("hingeJoint", &RotationController::hingeJoint)
-      .field("partIndexAtMachineController", &RotationController::partIndexAtMachineController)
+      .base<PartControllerBase>()
       .field("joystickDirection", &RotationController::joystickDirection);
   r.Type<RopeExtender>("RopeExtender")
       .field("minScale", &RopeExtender::minScale)
       .field("maxScale", &RopeExtender::maxScale)
       .field("efficiency", &RopeExtender::efficiency)
       .field("rope", &RopeExtender::rope)
-      .field("partIndexAtMachineController", &RopeExtender::partIndexAtMachineController);
+      .base<PartControllerBase>();
   r.Type<MagnetManager>("MagnetManager")
       .field("joystickDirection", &MagnetManager::joystickDirection)
-      .field("partIndexAtMachineController", &MagnetManager::partIndexAtMachineController)
+      .base<PartControllerBase>()
       .field("forceAdjustment", &MagnetManager::forceAdjustment);
   PartTravelReport::Register();
 }

@@ -239,7 +239,7 @@ TEST_F(GlobalGameManagerTest, CurrencyAndItemTypesReachAnalyticsByTheirMemberNam
   for (auto [type, name] : items) EXPECT_STREQ(ToString(type), name);
 
   // The same names are what scene data uses for these fields.
-  EXPECT_EQ(eng::EnumInfo<GameCurrencyType>::names.size(), currencies.size());
+  EXPECT_EQ(eng::EnumInfo<GameCurrencyType>::values.size(), currencies.size());
   for (auto [type, name] : currencies)
     EXPECT_EQ(eng::FieldCodec<GameCurrencyType>::Write(type), name);
   for (auto [type, name] : items) EXPECT_EQ(eng::FieldCodec<ResourceType>::Write(type), name);

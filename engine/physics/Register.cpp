@@ -1,4 +1,4 @@
-#include "engine/physics/RegisterPhysics.h"
+#include "engine/physics/Register.h"
 
 #include <filesystem>
 
@@ -20,6 +20,8 @@ void RegisterPhysics() {
   if (done) return;
   done = true;
   Rigidbody2D::Register();
+  Collider2D::RegisterBase();
+  Joint2D::RegisterBase();
   BoxCollider2D::Register();
   CircleCollider2D::Register();
   PolygonCollider2D::Register();

@@ -1,8 +1,9 @@
-#include "engine/ui/Ui.h"
+#include "engine/ui/Register.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Ui.h"
 
 namespace eng {
 
@@ -20,15 +21,6 @@ const Check<float> CheckNotNegative = [](const float& v) {
 const Check<int> CheckNotNegativeInt = [](const int& v) {
   return std::string(v >= 0 ? "" : "must not be negative");
 };
-
-template <class T>
-TypeBuilder<T>& SelectableFields(TypeBuilder<T>& b) {
-  return b.field("interactable", &Selectable::interactable)
-      .field("normalColor", &Selectable::normalColor)
-      .field("pressedColor", &Selectable::pressedColor)
-      .field("disabledColor", &Selectable::disabledColor)
-      .op("SetInteractable", &Selectable::SetInteractable);
-}
 
 }  // namespace
 
@@ -64,14 +56,20 @@ void RegisterUi() {
       .field("color", &UIImage::color)
       .field("raycastTarget", &UIImage::raycastTarget);
 
-  auto button = r.Type<Button>("Button");
-  SelectableFields(button)
+  r.Base<Selectable>()
+      .field("interactable", &Selectable::interactable)
+      .field("normalColor", &Selectable::normalColor)
+      .field("pressedColor", &Selectable::pressedColor)
+      .field("disabledColor", &Selectable::disabledColor)
+      .op("SetInteractable", &Selectable::SetInteractable);
+  r.Type<Button>("Button")
+      .base<Selectable>()
       .field("onClick", &Button::onClick)
       .field("backKey", &Button::backKey)
       .op("Click", &Button::Click);
 
-  auto slider = r.Type<Slider>("Slider");
-  SelectableFields(slider)
+  r.Type<Slider>("Slider")
+      .base<Selectable>()
       .field("minValue", &Slider::minValue)
       .field("maxValue", &Slider::maxValue)
       .field("value", &Slider::value_)
@@ -82,16 +80,16 @@ void RegisterUi() {
       .field("handleColor", &Slider::handleColor)
       .op("SetValue", &Slider::SetValue);
 
-  auto toggle = r.Type<Toggle>("Toggle");
-  SelectableFields(toggle)
+  r.Type<Toggle>("Toggle")
+      .base<Selectable>()
       .field("isOn", &Toggle::isOn_)
       .field("onValueChanged", &Toggle::onValueChanged)
       .field("boxColor", &Toggle::boxColor)
       .field("checkColor", &Toggle::checkColor)
       .op("SetIsOn", &Toggle::SetIsOn);
 
-  auto dropdown = r.Type<Dropdown>("Dropdown");
-  SelectableFields(dropdown)
+  r.Type<Dropdown>("Dropdown")
+      .base<Selectable>()
       .field("options", &Dropdown::options)
       .field("value", &Dropdown::value_, CheckNotNegativeInt)
       .field("onValueChanged", &Dropdown::onValueChanged)
@@ -105,8 +103,8 @@ void RegisterUi() {
       .op("Show", &Dropdown::Show)
       .op("Hide", &Dropdown::Hide);
 
-  auto field = r.Type<TextField>("TextField");
-  SelectableFields(field)
+  r.Type<TextField>("TextField")
+      .base<Selectable>()
       .field("text", &TextField::text_)
       .field("placeholder", &TextField::placeholder)
       .field("characterLimit", &TextField::characterLimit, CheckNotNegativeInt)

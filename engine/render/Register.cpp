@@ -1,4 +1,4 @@
-#include "engine/render/RenderModule.h"
+#include "engine/render/Register.h"
 
 #include "engine/data/Registry.h"
 #include "engine/render/Camera.h"

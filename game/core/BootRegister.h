@@ -1,5 +1,0 @@
-#pragma once
-
-// Registers the global manager, the loading bar and the scene changer with the data registry,
-// and sets every new world up to run the services' completions once per frame.
-void RegisterBoot();

@@ -12,24 +12,47 @@ using nlohmann::json;
 
 namespace {
 
-bool IsObjectKey(const std::string& k) {
-  static const char* keys[] = {"id",
-                               "name",
-                               "tag",
-                               "layer",
-                               "active",
-                               "position",
-                               "rotation",
-                               "scale",
-                               "components",
-                               "children",
-                               "dontDestroyOnLoad",
-                               "template",
-                               "overrides"};
-  for (auto* key : keys)
-    if (k == key) return true;
+// Every key an object description may have: in a scene or template object, and (a few) in a
+// template copy's override entry, beside its "path", "component" and "fields".
+enum KeyUse : unsigned { InObject = 1, InOverride = 2 };
+struct ObjectKey {
+  const char* name;
+  unsigned use;
+};
+constexpr ObjectKey kObjectKeys[] = {{"id", InObject},
+                                     {"name", InObject | InOverride},
+                                     {"tag", InObject},
+                                     {"layer", InObject},
+                                     {"active", InObject | InOverride},
+                                     {"position", InObject | InOverride},
+                                     {"rotation", InObject | InOverride},
+                                     {"scale", InObject | InOverride},
+                                     {"components", InObject},
+                                     {"children", InObject},
+                                     {"dontDestroyOnLoad", InObject},
+                                     {"template", InObject},
+                                     {"overrides", InObject}};
+
+bool HasKeyUse(const std::string& k, unsigned use) {
+  for (const ObjectKey& key : kObjectKeys)
+    if ((key.use & use) && k == key.name) return true;
   return false;
 }
+bool IsObjectKey(const std::string& k) { return HasKeyUse(k, InObject); }
+
+// Restores the error location when a step that moved it (into a template's file, an override's
+// object or component) is done, however it ends.
+class LocationGuard {
+ public:
+  explicit LocationGuard(LoadContext& ctx) : ctx_(ctx), saved_(ctx.where) {}
+  ~LocationGuard() { ctx_.where = saved_; }
+  LocationGuard(const LocationGuard&) = delete;
+  LocationGuard& operator=(const LocationGuard&) = delete;
+
+ private:
+  LoadContext& ctx_;
+  LoadLocation saved_;
+};
 
 std::string ReadText(const std::filesystem::path& p, bool& ok) {
   std::ifstream in(p, std::ios::binary);
@@ -353,11 +376,22 @@ const json* SceneLoader::TemplateJson(const std::string& name, LoadContext& ctx)
 std::unique_ptr<Object> SceneLoader::BuildFromTemplate(const json& j, LoadContext& ctx,
                                                        Object* parent) {
   ctx.where.field = "template";
+  std::string name;
+  const json* tj = CopyableTemplate(j, ctx, name);
+  if (!tj) return nullptr;
+  auto o = BuildTemplateObject(name, *tj, ctx, parent);
+  if (!o) return nullptr;
+  ApplyInstanceKeys(j, *o, ctx);
+  if (j.contains("overrides")) ApplyOverrides(j["overrides"], *o, ctx);
+  return o;
+}
+
+const json* SceneLoader::CopyableTemplate(const json& j, LoadContext& ctx, std::string& name) {
   if (!j["template"].is_string()) {
     ctx.Error("expected a template name");
     return nullptr;
   }
-  std::string name = j["template"].get<std::string>();
+  name = j["template"].get<std::string>();
   for (auto& t : ctx.templateStack)
     if (t == name) {
       std::string chain;
@@ -365,82 +399,83 @@ std::unique_ptr<Object> SceneLoader::BuildFromTemplate(const json& j, LoadContex
       ctx.Error("template includes itself: " + chain + name);
       return nullptr;
     }
-  const json* tj = TemplateJson(name, ctx);
-  if (!tj) return nullptr;
+  return TemplateJson(name, ctx);
+}
 
-  // The template's own objects live in a scope of their own; its file names the errors.
-  LoadLocation outerWhere = ctx.where;
+std::unique_ptr<Object> SceneLoader::BuildTemplateObject(const std::string& name, const json& tj,
+                                                         LoadContext& ctx, Object* parent) {
+  // The template's own objects live in a scope of their own (a template sees only its own ids);
+  // its file names the errors.
+  LocationGuard location(ctx);
   auto outerScope = ctx.scope;
   ctx.templateStack.push_back(name);
   ctx.where = {RelativeName(root_ / "templates" / (name + ".json")), "", "", ""};
   ctx.scope = std::make_shared<IdScope>();
-  ctx.scope->outer = nullptr;  // a template sees only its own ids
-  auto o = BuildObject(*tj, ctx, parent);
+  auto o = BuildObject(tj, ctx, parent);
   if (o) ctx.scope->roots.push_back(o.get());
-  auto innerScope = ctx.scope;
   ctx.scope = outerScope;
-  ctx.where = outerWhere;
   ctx.templateStack.pop_back();
-  if (!o) return nullptr;
+  return o;
+}
 
+void SceneLoader::ApplyInstanceKeys(const json& j, Object& copy, LoadContext& ctx) {
   // What the including file says about the copy, resolved in the including file's scope.
   json instance = json::object();
   for (auto& [key, value] : j.items())
     if (key != "template" && key != "overrides") instance[key] = value;
-  ApplyObjectKeys(instance, *o, ctx, false);
+  ApplyObjectKeys(instance, copy, ctx, false);
+}
 
-  if (j.contains("overrides")) {
-    ctx.where.field = "overrides";
-    const json& ov = j["overrides"];
-    if (!ov.is_array()) {
-      ctx.Error("expected an array of {path, component, fields}");
-      return o;
-    }
-    std::string basePath = ctx.where.objectPath;
-    for (auto& entry : ov) {
-      if (!entry.is_object()) {
-        ctx.Error("expected {\"path\", \"component\", \"fields\"}");
-        continue;
-      }
-      std::string path = entry.value("path", "");
-      Object* target = path.empty() ? o.get() : o->FindChild(path);
-      ctx.where.objectPath = path.empty() ? basePath : basePath + "/" + path;
-      ctx.where.field = "overrides";
-      if (!target) {
-        ctx.Error("the template has no object \"" + path + "\"");
-        continue;
-      }
-      for (auto& [key, _] : entry.items())
-        if (key != "path" && key != "component" && key != "fields" && key != "active" &&
-            key != "position" && key != "rotation" && key != "scale" && key != "name")
-          ctx.Error("unknown override key \"" + key + "\"");
-      json keys = json::object();
-      for (const char* k : {"active", "position", "rotation", "scale", "name"})
-        if (entry.contains(k)) keys[k] = entry[k];
-      ApplyObjectKeys(keys, *target, ctx, false);
-      if (entry.contains("component")) {
-        std::string type =
-            entry["component"].is_string() ? entry["component"].get<std::string>() : "";
-        ctx.where.component = type;
-        const TypeInfo* info = Registry::Get().Find(type);
-        Component* comp = nullptr;
-        if (info)
-          for (auto& c : target->components())
-            if (info->isInstance(c.get())) comp = c.get();
-        if (!comp) {
-          ctx.Error(info ? "the object has no such component" : "unknown component type");
-        } else if (!entry.contains("fields") || !entry["fields"].is_object()) {
-          ctx.Error("expected \"fields\": {...}");
-        } else {
-          ApplyFields(entry["fields"], *comp, ctx);
-        }
-        ctx.where.component.clear();
-      }
-    }
-    ctx.where.objectPath = basePath;
+void SceneLoader::ApplyOverrides(const json& overrides, Object& copy, LoadContext& ctx) {
+  ctx.where.field = "overrides";
+  if (!overrides.is_array()) {
+    ctx.Error("expected an array of {path, component, fields}");
+    return;
   }
-  (void)innerScope;
-  return o;
+  LocationGuard location(ctx);
+  std::string basePath = ctx.where.objectPath;
+  for (auto& entry : overrides) {
+    if (!entry.is_object()) {
+      ctx.Error("expected {\"path\", \"component\", \"fields\"}");
+      continue;
+    }
+    std::string path = entry.value("path", "");
+    Object* target = path.empty() ? &copy : copy.FindChild(path);
+    ctx.where.objectPath = path.empty() ? basePath : basePath + "/" + path;
+    ctx.where.field = "overrides";
+    if (!target) {
+      ctx.Error("the template has no object \"" + path + "\"");
+      continue;
+    }
+    ApplyOverride(entry, *target, ctx);
+  }
+}
+
+void SceneLoader::ApplyOverride(const json& entry, Object& target, LoadContext& ctx) {
+  json keys = json::object();
+  for (auto& [key, value] : entry.items()) {
+    if (HasKeyUse(key, InOverride))
+      keys[key] = value;
+    else if (key != "path" && key != "component" && key != "fields")
+      ctx.Error("unknown override key \"" + key + "\"");
+  }
+  ApplyObjectKeys(keys, target, ctx, false);
+  if (!entry.contains("component")) return;
+  std::string type = entry["component"].is_string() ? entry["component"].get<std::string>() : "";
+  ctx.where.component = type;
+  const TypeInfo* info = Registry::Get().Find(type);
+  Component* comp = nullptr;
+  if (info)
+    for (auto& c : target.components())
+      if (info->isInstance(c.get())) comp = c.get();
+  if (!comp) {
+    ctx.Error(info ? "the object has no such component" : "unknown component type");
+  } else if (!entry.contains("fields") || !entry["fields"].is_object()) {
+    ctx.Error("expected \"fields\": {...}");
+  } else {
+    ApplyFields(entry["fields"], *comp, ctx);
+  }
+  ctx.where.component.clear();
 }
 
 std::unique_ptr<Object> SceneLoader::BuildTemplate(const std::string& name,

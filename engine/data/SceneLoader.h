@@ -65,6 +65,15 @@ class SceneLoader {
   std::unique_ptr<Object> BuildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent);
   std::unique_ptr<Object> BuildFromTemplate(const nlohmann::json& j, LoadContext& ctx,
                                             Object* parent);
+  // The steps of a template copy: which template (refusing one that includes itself), its objects
+  // in a scope of their own, the including file's keys for the copy, then its overrides.
+  const nlohmann::json* CopyableTemplate(const nlohmann::json& j, LoadContext& ctx,
+                                         std::string& name);
+  std::unique_ptr<Object> BuildTemplateObject(const std::string& name, const nlohmann::json& tj,
+                                              LoadContext& ctx, Object* parent);
+  void ApplyInstanceKeys(const nlohmann::json& j, Object& copy, LoadContext& ctx);
+  void ApplyOverrides(const nlohmann::json& overrides, Object& copy, LoadContext& ctx);
+  void ApplyOverride(const nlohmann::json& entry, Object& target, LoadContext& ctx);
   void ApplyObjectKeys(const nlohmann::json& j, Object& o, LoadContext& ctx, bool allowStructure);
   void BuildComponent(const nlohmann::json& j, Object& o, LoadContext& ctx);
   void ApplyFields(const nlohmann::json& fields, Component& c, LoadContext& ctx);

@@ -69,9 +69,7 @@ int RunHeadless(const Options& o) {
     host.SetScript(std::move(script));
   }
 
-  std::string scene = o.scene.empty() ? "0" : o.scene;
-  bool isIndex = scene.find_first_not_of("0123456789") == std::string::npos;
-  bool loaded = isIndex ? host.LoadBuildIndex(std::atoi(scene.c_str())) : host.LoadFile(scene);
+  bool loaded = LoadStartScene(host, o);
 
   json report;
   // Each frame's CPU time on this thread and its heap allocations, for the frame budget.

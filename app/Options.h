@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class Host;
+}
+
 namespace tavrolo {
 
 struct Options {
@@ -20,6 +24,10 @@ struct Options {
   std::string remoteSettings;        // a JSON file read in place of the configured remote settings
   std::vector<std::string> command;  // "check PATH...", "profile show" ...
 };
+
+// Loads the scene --scene names, for window and headless runs alike: a build index (digits
+// only; 0 when none is given) or a scene file. False, with the host's errors, when it fails.
+bool LoadStartScene(eng::Host& host, const Options& o);
 
 // Returns an exit code >= 0 when the program should stop (help, version, bad option).
 int ParseOptions(int argc, char** argv, Options& out);

@@ -147,9 +147,7 @@ int RunWindow(const Options& o) {
       }
     }
 
-    std::string scene = o.scene.empty() ? "0" : o.scene;
-    bool isIndex = scene.find_first_not_of("0123456789") == std::string::npos;
-    bool loaded = isIndex ? host.LoadBuildIndex(std::atoi(scene.c_str())) : host.LoadFile(scene);
+    bool loaded = LoadStartScene(host, o);
     if (!loaded) {
       for (auto& e : host.errors()) std::fprintf(stderr, "%s\n", e.c_str());
       return 1;

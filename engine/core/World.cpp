@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
@@ -40,7 +42,14 @@ void World::SetUp() {
   for (auto& h : SetupHooks()) h(*this);
 }
 
-World& World::Current() { return *g_current; }
+World& World::Current() {
+  // Engine code that may run outside a world (loading a file for a check, say) asks HasCurrent.
+  if (!g_current) {
+    std::fputs("World::Current() called with no world\n", stderr);
+    std::abort();
+  }
+  return *g_current;
+}
 bool World::HasCurrent() { return g_current != nullptr; }
 
 // Objects --------------------------------------------------------------------------------------

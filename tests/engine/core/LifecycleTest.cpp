@@ -157,3 +157,19 @@ TEST(LiveLists, FollowSwitchingOnAndOffAndDestruction) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asking for the current world when there is none stops with a message instead of reading
+// through a null pointer.
+TEST(WorldDeathTest, CurrentWithoutAWorldStopsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  {
+    eng::World world;
+    EXPECT_EQ(&eng::World::Current(), &world);
+  }
+  ASSERT_FALSE(eng::World::HasCurrent());
+  EXPECT_DEATH(eng::World::Current(), "World::Current\\(\\) called with no world");
+}
+
+}  // namespace

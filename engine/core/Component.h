@@ -1,4 +1,17 @@
 #pragma once
+// A component: behaviour attached to an object, with the callbacks the world calls.
+//
+// Lifecycle, in the order the engine guarantees:
+// - Awake once, when its object is first active in the hierarchy inside a world (even while the
+//   component itself is disabled);
+// - OnEnable whenever it becomes live (awake, enabled, object active); OnDisable when it stops;
+// - Start once, before the first frame it is live in (at the start of the next frame or after
+//   the fixed step it was made in);
+// - each frame while live: FixedUpdate per fixed step, Update, LateUpdate; contact, overlap and
+//   press callbacks after the physics step and input;
+// - OnDestroy once, when it is torn down at the end of the frame it was destroyed in.
+// Timers (Invoke) and sequences belong to the component and die with it. Handle<T> is the safe
+// reference to a component from elsewhere: it reads as none once destruction is asked for.
 #include <cstdint>
 #include <functional>
 #include <string>

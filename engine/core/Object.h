@@ -1,4 +1,15 @@
 #pragma once
+// A scene object: a node of the tree with a name, tag, layer, active flag, transform and
+// components.
+//
+// Rules:
+// - An object owns its children and its components; the world owns the root objects.
+// - Local position, rotation (degrees about z, counter-clockwise) and scale are stored; world
+//   values are derived through the parents.
+// - An object is active in the hierarchy when it and all its ancestors are active; switching
+//   it changes its components' OnEnable/OnDisable, children included.
+// - Keep Handle<Object> rather than Object* across frames: a handle reads as none once the
+//   object's destruction is asked for (see World.h), a raw pointer would dangle.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,8 +19,6 @@
 
 namespace eng {
 
-// A scene object: a node of the tree with a name, tag, layer, active flag, transform and
-// components. Objects own their children and components.
 class Object final : public Trackable {
  public:
   explicit Object(std::string name = "Object");

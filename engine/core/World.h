@@ -1,4 +1,20 @@
 #pragma once
+// The world: the scene's root objects, the frame, the systems, timers and scene loading.
+//
+// Rules:
+// - One world is current at a time (World::Current()): the newest one made, until it goes and
+//   the one before it is current again. Code that needs a world and may run without one asks
+//   HasCurrent() first.
+// - The frame (Frame): pending Starts; systems' BeforeUpdate; per fixed step FixedUpdate then
+//   systems' FixedStep; Update; due timers and sequences (not while paused); systems'
+//   AfterUpdate; LateUpdate; systems' AfterLateUpdate; then the end of the frame.
+// - Destroy() is deferred: the handles of what is going read as none at once, but the objects
+//   stay in memory, their components switched off, until the end of the frame, when they are
+//   torn down (OnDisable, OnDestroy), children with their parents. DestroyImmediate does it now.
+// - LoadScene() is deferred the same way and happens after the frame's destruction; objects
+//   marked DontDestroyOnLoad survive it. LoadSceneNow() is for start-up and tests.
+// - Systems are the engine modules that take part in the frame (physics, render, interface);
+//   SetupHooks add them to every world set up.
 #include <functional>
 #include <memory>
 #include <string>

@@ -5,23 +5,19 @@
 
 namespace eng {
 
+// clang-format off
 const char* ArgKindName(ArgKind k) {
   switch (k) {
-    case ArgKind::None:
-      return "no argument";
-    case ArgKind::Bool:
-      return "a bool";
-    case ArgKind::Int:
-      return "a whole number";
-    case ArgKind::Float:
-      return "a number";
-    case ArgKind::String:
-      return "a string";
-    case ArgKind::Object:
-      return "an object reference";
+    case ArgKind::None: return "no argument";
+    case ArgKind::Bool: return "a bool";
+    case ArgKind::Int: return "a whole number";
+    case ArgKind::Float: return "a number";
+    case ArgKind::String: return "a string";
+    case ArgKind::Object: return "an object reference";
   }
   return "?";
 }
+// clang-format on
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
   for (auto& f : fields)
@@ -68,18 +64,21 @@ TypeInfo* Registry::Add(std::unique_ptr<TypeInfo> info) {
   return raw;
 }
 
-const TypeInfo* Registry::Find(std::string_view name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+namespace {
+// The entry under `key`, or null.
+template <class Map, class Key>
+auto Lookup(const Map& map, const Key& key) -> decltype(&*map.begin()->second) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &*it->second;
 }
-const TypeInfo* Registry::Find(const std::type_info& t) const {
-  auto it = byType_.find(t);
-  return it == byType_.end() ? nullptr : it->second;
-}
+}  // namespace
 
+const TypeInfo* Registry::Find(std::string_view name) const { return Lookup(byName_, name); }
+const TypeInfo* Registry::Find(const std::type_info& t) const {
+  return Lookup(byType_, std::type_index(t));
+}
 const TypeInfo* Registry::FindBase(const std::type_info& t) const {
-  auto it = bases_.find(t);
-  return it == bases_.end() ? nullptr : it->second.get();
+  return Lookup(bases_, std::type_index(t));
 }
 
 void ReadRecordFields(const std::string& recordName, const std::vector<FieldInfo>& fields,

@@ -37,7 +37,9 @@ float Stretch(const Object& o) {
 // The circle around the points a..b of a local box, in the world.
 void BoxCircle(const Object& o, Vec2 lo, Vec2 hi, Vec2& center, float& radius) {
   Vec2 half = (hi - lo) / 2;
-  center = o.TransformPoint(lo + half);
+  Vec2 middle = lo + half;
+  // Most shapes sit on their object: no turning to work out.
+  center = middle.x == 0 && middle.y == 0 ? o.position().xy() : o.TransformPoint(middle);
   radius = std::sqrt(half.x * half.x + half.y * half.y) * Stretch(o);
 }
 

@@ -37,16 +37,16 @@ int SvgBucket(float pixels) {
   return b;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
+// Calls fn with each line of the text, as views into it (no copies).
+template <class F>
+void ForEachLine(std::string_view text, F&& fn) {
   size_t start = 0;
   while (true) {
     size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
+    fn(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  return lines;
 }
 
 }  // namespace
@@ -238,17 +238,17 @@ TTF_Font* SdlPainter::Font(int px) {
   return f;
 }
 
-const SdlPainter::Run* SdlPainter::FindRun(const std::string& line, int px) {
+const SdlPainter::Run* SdlPainter::FindRun(std::string_view line, int px) {
   ++useClock_;
-  auto key = std::make_pair(px, line);
-  if (auto it = runs_.find(key); it != runs_.end()) {
+  if (auto it = runs_.find(std::make_pair(px, line)); it != runs_.end()) {
     it->second.lastUse = useClock_;
     return &it->second;
   }
   TTF_Font* font = Font(px);
   if (!font || line.empty()) return nullptr;
   // Rendered once in white; the colour is applied when drawing, so a fade costs nothing.
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), {255, 255, 255, 255});
+  std::string text(line);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255});
   if (!surface) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
   Run run{tex, surface->w, surface->h, useClock_};
@@ -270,7 +270,7 @@ const SdlPainter::Run* SdlPainter::FindRun(const std::string& line, int px) {
       }
     }
   }
-  return &runs_.emplace(key, run).first->second;
+  return &runs_.emplace(std::make_pair(px, std::move(text)), run).first->second;
 }
 
 void SdlPainter::Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
@@ -282,7 +282,7 @@ void SdlPainter::Text(const std::string& text, Vec2 anchor, float pixelSize, Col
   float scale = pixelSize / float(px);
   float y = anchor.y;
   SDL_Color s = ToSdl(c);
-  for (auto& line : SplitLines(text)) {
+  ForEachLine(text, [&](std::string_view line) {
     if (const Run* run = FindRun(line, px)) {
       float w = float(run->w) * scale;
       float x = align == TextAlign::Left     ? anchor.x
@@ -294,27 +294,36 @@ void SdlPainter::Text(const std::string& text, Vec2 anchor, float pixelSize, Col
       SDL_RenderCopyF(renderer_, run->texture, nullptr, &dst);
     }
     y += float(TTF_FontLineSkip(font)) * scale;
-  }
+  });
 }
 
 Vec2 SdlPainter::MeasureText(const std::string& text, float pixelSize) {
   if (text.empty() || pixelSize <= 0) return {0, 0};
-  auto lines = SplitLines(text);
   int px = std::max(1, int(std::lround(pixelSize)));
   TTF_Font* font = Font(px);
+  size_t count = 0, longest = 0;
+  ForEachLine(text, [&](std::string_view l) {
+    ++count;
+    longest = std::max(longest, l.size());
+  });
   if (!font) {
     // Without a font, a rough size keeps layouts sane.
-    size_t longest = 0;
-    for (auto& l : lines) longest = std::max(longest, l.size());
-    return {0.6f * pixelSize * float(longest), 1.2f * pixelSize * float(lines.size())};
+    return {0.6f * pixelSize * float(longest), 1.2f * pixelSize * float(count)};
   }
   float scale = pixelSize / float(px);
   int widest = 0;
-  for (auto& l : lines) {
+  ForEachLine(text, [&](std::string_view l) {
+    if (l.empty()) return;
+    // A line already drawn at this size knows its width; only new texts are measured.
+    if (auto it = runs_.find(std::make_pair(px, l)); it != runs_.end()) {
+      widest = std::max(widest, it->second.w);
+      return;
+    }
+    std::string line(l);
     int w = 0, h = 0;
-    if (!l.empty() && TTF_SizeUTF8(font, l.c_str(), &w, &h) == 0) widest = std::max(widest, w);
-  }
-  return {float(widest) * scale, float(TTF_FontLineSkip(font)) * scale * float(lines.size())};
+    if (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+  });
+  return {float(widest) * scale, float(TTF_FontLineSkip(font)) * scale * float(count)};
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Painter.h"
@@ -55,7 +56,7 @@ class SdlPainter final : public Painter {
   };
   const Picture* FindPicture(const std::string& assetPath, float pixelsWanted);
   TTF_Font* Font(int pixelSize);
-  const Run* FindRun(const std::string& line, int pixelSize);
+  const Run* FindRun(std::string_view line, int pixelSize);
   void Triangles(const std::vector<Vec2>& points, const std::vector<int>& indices, Color c);
   void MissingPicture(const std::string& assetPath, const Rect& dst, Color tint);
 
@@ -67,7 +68,16 @@ class SdlPainter final : public Painter {
   std::map<std::string, Picture> pictures_;  // "path", or "path@size" for SVGs
   std::set<std::string> missing_;            // logged once each
   std::map<int, TTF_Font*> fonts_;
-  std::map<std::pair<int, std::string>, Run> runs_;
+  // By pixel size and text; looked up with a view of the text, so a cached run costs no copy.
+  struct RunKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return a.first != b.first ? a.first < b.first
+                                : std::string_view(a.second) < std::string_view(b.second);
+    }
+  };
+  std::map<std::pair<int, std::string>, Run, RunKeyLess> runs_;
   uint64_t useClock_ = 0;
   // Kept from call to call, so drawing shapes allocates nothing once they have grown.
   std::vector<Vec2> points_;

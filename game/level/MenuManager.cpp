@@ -1,12 +1,14 @@
 #include "game/level/MenuManager.h"
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UIImage.h"
 #include "game/core/GlobalGameManager.h"
 #include "game/core/SceneChanger.h"
@@ -165,8 +167,7 @@ void MenuManager::RestartScene() {
 void MenuManager::LoadScene(int sceneNumber) {
   // The next level of the last level made so far is not built yet: the player goes home
   // instead of into a scene with nothing to play.
-  const auto& scenes = eng::World::Current().buildList();
-  if (sceneNumber >= 0 && sceneNumber < int(scenes.size()) && !scenes[sceneNumber].built) {
+  if (!SceneBuilt(sceneNumber)) {
     eng::Console::Log("scene " + std::to_string(sceneNumber) + " is not built yet; going home");
     eng::Report::Set("unbuiltSceneAvoided", sceneNumber);
     ShowHome();
@@ -205,11 +206,32 @@ void MenuManager::ShowEndPanel() {
   if (eng::Label* text = _endPanelText.get())
     text->SetText(std::to_string(coins ? coins->CoinsEarned() : 0));
   SetActive(endPanel, true);
+  NameButtonsToUnbuiltScenesHome();
   // What a headless run (and a level's recorded solution) shows.
   eng::Report::Set("levelCompleted", true);
   eng::Report::Set("coinsEarned", coins ? coins->CoinsEarned() : 0);
   Services::analytics()->Progression(plat::ProgressionStatus::Complete, _seasonName, _levelName,
                                      Score());
+}
+
+bool MenuManager::SceneBuilt(int buildIndex) {
+  const auto& scenes = eng::World::Current().buildList();
+  return buildIndex < 0 || buildIndex >= int(scenes.size()) || scenes[buildIndex].built;
+}
+
+void MenuManager::NameButtonsToUnbuiltScenesHome() {
+  // After the last level made so far the next-level button leads home (LoadScene), so it says so.
+  eng::Object* panel = endPanel.get();
+  if (!panel) return;
+  std::vector<eng::Button*> buttons;
+  panel->GetComponentsInChildren<eng::Button>(buttons, true);
+  for (eng::Button* button : buttons)
+    for (const auto& entry : button->onClick.entries) {
+      const int* index = std::get_if<int>(&entry.argument);
+      if (!entry.op || entry.op->name != "LoadScene" || !index || SceneBuilt(*index)) continue;
+      if (auto* label = button->object()->GetComponentInChildren<eng::Label>(true))
+        label->SetText("Home");
+    }
 }
 
 void MenuManager::OnUserLeftCurrentLevel() {

@@ -74,6 +74,9 @@ class MenuManager : public eng::Component {
   void ChangeScene(int buildIndex);
   int Score() const;
   void SendFailIfPlaying();
+  // Scenes outside the build list count as built: loading them fails on its own terms.
+  static bool SceneBuilt(int buildIndex);
+  void NameButtonsToUnbuiltScenesHome();
 
   bool _wasPimMsgShown = true;
   bool _isPlayPanelActive = false;

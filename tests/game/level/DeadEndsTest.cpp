@@ -45,6 +45,27 @@ INSTANTIATE_TEST_SUITE_P(
                                           {"frame": 6, "key": "Escape", "down": false})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct EndOf {
+  int buildIndex;
+  const char* nextLabel;
+};
+
+class EndPanelNext : public DeadEnds, public ::testing::WithParamInterface<EndOf> {};
+
+// The end panel's next-level button says where it goes: home after the last level made so far.
+TEST_P(EndPanelNext, TheNextButtonSaysHomeAfterTheLastBuiltLevel) {
+  ASSERT_TRUE(host.LoadBuildIndex(GetParam().buildIndex)) << host.errors()[0];
+  Play(R"({"frame": 10, "press": "SkipButton"}, {"frame": 11, "press": "AlertSkipButton"})", 14);
+  ASSERT_TRUE(Active("LevelMenu/Canvas/EndPanel"));
+  EXPECT_EQ(Text("LevelMenu/Canvas/EndPanel/NextLevelButton/Text"), GetParam().nextLabel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EndPanelNext,
+                         ::testing::Values(EndOf{1, "Next"}, EndOf{2, "Home"}),
+                         [](const auto& info) {
+                           return "S1L" + std::to_string(info.param.buildIndex);
+                         });
+
 // Every scene a home-screen button loads is a built one.
 TEST_F(DeadEnds, TheHomeButtonsLeadOnlyToBuiltScenes) {
   ASSERT_TRUE(host.LoadBuildIndex(0)) << host.errors()[0];

@@ -11,6 +11,7 @@
 #include "game/core/CloudVariables.h"
 #include "game/core/PlayGames.h"
 #include "game/core/Services.h"
+#include "game/economy/Adverts.h"
 #include "game/ui/AlertManager.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/store/Store.h"
@@ -272,6 +273,8 @@ plat::PurchaseProcessingResult IAPManager::ProcessPurchase(const plat::Purchase&
   const int coinsBefore = profile.Coins();
   // The id joins the record before the save below, so both are stored in one write.
   _processed.insert(tx);
+  // Ad removal takes effect at once: a banner on screen goes now, not at the next scene.
+  if (id == NoAds || id == StarterPack) Banner::Instance()->Hide();
   if (id == NoAds) {
     profile.IsAdsPurchased(true);
     SaveGameStatus();

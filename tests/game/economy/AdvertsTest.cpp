@@ -188,4 +188,20 @@ TEST_F(AdvertsTest, TheBannerIsHiddenAtHomeAndShownInLevelsUnlessAdsWereRemoved)
   EXPECT_FALSE(banner.visible);
 }
 
+TEST_F(AdvertsTest, BuyingAdRemovalInALevelTakesTheBannerAwayAtOnce) {
+  SetScenes(
+      {{"Home", boottest::SceneOf({boottest::Controller(99), kManager, kAds, economytest::kIap})},
+       {"S1L1", boottest::SceneOf({})}});
+  Open(0);
+  host->Step(1);
+  store.SucceedInitialize();
+  world().LoadScene(1);
+  host->Step(1);
+  plat::FakeBannerView& banner = *advertising.banners[0];
+  ASSERT_TRUE(banner.visible);
+  store.Deliver("starter_pack", "tx-starter");
+  EXPECT_FALSE(banner.visible);
+  EXPECT_TRUE(profile().IsAdsPurchased());
+}
+
 }  // namespace

@@ -63,10 +63,12 @@ struct Petrol : leveltest::LevelTest {
         eng::SceneLoader::Get().contentRoot() / "efficiency" / "truck.json", error);
     ASSERT_TRUE(record) << error;
     savedTime = record->petrolTime;
+    savedSlot = record->machineNumber;
     RemoteVariables::Instance()->CoinsForPetrol(8);
   }
   void TearDown() override {
     record->petrolTime = savedTime;
+    record->machineNumber = savedSlot;
     RemoteVariables::Instance()->CoinsForPetrol(8);
     LevelTest::TearDown();
   }
@@ -108,6 +110,7 @@ struct Petrol : leveltest::LevelTest {
 
   std::shared_ptr<EfficiencyData> record;
   int savedTime = 0;
+  int savedSlot = 0;
   MachineEfficiency* fuel = nullptr;
   MachineController* truck = nullptr;
 };
@@ -379,6 +382,30 @@ TEST_F(Petrol, AnEmptyTankIsSavedEvenRightAfterTheLastTenth) {
   EXPECT_FALSE(truck->IsActive());
   EXPECT_EQ(StoredPetrol(), 0);
   EXPECT_EQ(eng::Report::Data()["petrolSaved"], nlohmann::json({10, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Petrol, AWaitingFullTankIsNeverRefuelledNorCharged) {
+  Start(100);
+  // TruckB has not been driven a single frame: its tank is known from the profile already.
+  auto* waiting = Find("TruckB")->GetComponent<MachineEfficiency>();
+  EXPECT_EQ(waiting->CurrentPetrolPercentage(), 100);
+  waiting->InsertPetrol();
+  EXPECT_EQ(Profile().Coins(), 400);
+  EXPECT_EQ(Profile().PetrolFilled(), 0);
+}
+
+TEST_F(Petrol, ARecordOutsideTheProfilesSlotsBurnsNothingAndSellsNothing) {
+  record->machineNumber = 12;  // as a bad remote or hand-made record would leave it
+  Start(100, 50);
+  StepSeconds(2);
+  EXPECT_EQ(fuel->CurrentPetrolPercentage(), 0);
+  EXPECT_TRUE(truck->IsActive());
+  fuel->InsertPetrol();
+  EXPECT_EQ(Profile().Coins(), 400);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ constexpr ObjectKey kObjectKeys[] = {{"id", InObject},
                                      {"children", InObject},
                                      {"dontDestroyOnLoad", InObject},
                                      {"template", InObject},
-                                     {"overrides", InObject}};
+                                     {"overrides", InObject},
+                                     {"description", InObject}};
 
 bool HasKeyUse(const std::string& k, unsigned use) {
   for (const ObjectKey& key : kObjectKeys)
@@ -287,6 +288,9 @@ void SceneLoader::ApplyObjectKeys(const json& j, Object& o, LoadContext& ctx, bo
       } else {
         for (auto& cj : value) BuildComponent(cj, o, ctx);
       }
+    } else if (key == "description") {
+      // What the object is for, for whoever places it; the game does not read it.
+      if (!value.is_string()) ctx.Error("expected a string, got " + JsonTypeName(value));
     } else if (key == "children") {
       if (!value.is_array()) {
         ctx.Error("expected an array of objects");

@@ -1,7 +1,10 @@
 #include "game/machines/Register.h"
 
 #include "engine/data/Registry.h"
+#include "game/machines/BackgroundMovement.h"
 #include "game/machines/CarInputManager.h"
+#include "game/machines/EyeCam.h"
+#include "game/machines/FollowMachine.h"
 #include "game/machines/LoadingBar.h"
 #include "game/machines/MachineController.h"
 #include "game/machines/MachineEfficiency.h"
@@ -105,5 +108,25 @@ void RegisterMachines() {
       .field("joystickDirection", &MagnetManager::joystickDirection)
       .base<PartControllerBase>()
       .field("forceAdjustment", &MagnetManager::forceAdjustment);
+  r.Type<EyeCam>("EyeCam")
+      .field("eyeVCam", &EyeCam::eyeVCam)
+      .field("speed", &EyeCam::speed)
+      .field("joystick", &EyeCam::joystick)
+      .field("confiner", &EyeCam::confiner)
+      .field("adjustment", &EyeCam::adjustment,
+             std::function<std::string(const float&)>([](const float& v) {
+               return v < 0 ? std::string("must be 0 or more") : std::string();
+             }))
+      .field("eyeControls", &EyeCam::eyeControls)
+      .op("StartEyeCam", &EyeCam::StartEyeCam)
+      .op("EndEyeCam", &EyeCam::EndEyeCam);
+  r.Record<BackgroundMovement::Part>("BackgroundLayer")
+      .field("partTransform", &BackgroundMovement::Part::partTransform)
+      .field("speed", &BackgroundMovement::Part::speed);
+  r.Type<BackgroundMovement>("BackgroundMovement")
+      .field("movingParts", &BackgroundMovement::movingParts)
+      .field("minSpeedBeforeMove", &BackgroundMovement::minSpeedBeforeMove)
+      .op("VehicleChanged", &BackgroundMovement::VehicleChanged);
+  r.Type<FollowMachine>("FollowMachine");
   PartTravelReport::Register();
 }

@@ -11,15 +11,82 @@
 #include "game/level/ExitScript.h"
 #include "game/level/ExtraFunctions.h"
 #include "game/level/MenuManager.h"
+#include "game/level/PuzzleMechanisms.h"
 #include "game/level/RandomTreasure.h"
 #include "game/level/SnackbarMessageController.h"
 #include "game/level/SnackbarMessages.h"
 #include "game/machines/CarInputManager.h"
+#include "game/machines/LoadingBar.h"
 #include "game/machines/MachineController.h"
 #include "game/ui/UiLinks.h"
 
+namespace {
+
+std::function<std::string(const int&)> AtLeastOne() {
+  return [](const int& v) { return v < 1 ? std::string("must be at least 1") : std::string(); };
+}
+std::function<std::string(const float&)> NotNegative() {
+  return [](const float& v) { return v < 0 ? std::string("must be 0 or more") : std::string(); };
+}
+
+void RegisterPuzzleMechanisms() {
+  auto& r = eng::Registry::Get();
+  r.Type<BlackHole>("BlackHole")
+      .field("teg", &BlackHole::teg)
+      .field("blackHoleOutput", &BlackHole::blackHoleOutput)
+      .field("objOffset", &BlackHole::objOffset);
+  r.Type<BlackHoleObjects>("BlackHoleObjects")
+      .field("holdableObjTag", &BlackHoleObjects::holdableObjTag);
+  r.Type<BombDestroy>("BombDestroy")
+      .field("bombDestructTemplate", &BombDestroy::bombDestructTemplate)
+      .field("effect", &BombDestroy::effect)
+      .field("onDestroyInRange", &BombDestroy::onDestroyInRange)
+      .op("DestroyBomb", &BombDestroy::DestroyBomb);
+  r.Type<CementCollector>("CementCollector")
+      .field("isActive", &CementCollector::isActive)
+      .field("convertTrigger", &CementCollector::convertTrigger)
+      .field("maxYAxis", &CementCollector::maxYAxis)
+      .field("maxCementDrops", &CementCollector::maxCementDrops, AtLeastOne())
+      .field("onFull", &CementCollector::onFull)
+      .field("upSpeed", &CementCollector::upSpeed, NotNegative())
+      .op("SetActive", &CementCollector::SetActive);
+  r.Type<CementGenerator>("CementGenerator")
+      .field("cementDrop", &CementGenerator::cementDrop)
+      .field("waitInstantiate", &CementGenerator::waitInstantiate,
+             std::function<std::string(const float&)>([](const float& v) {
+               return v <= 0 ? std::string("must be more than 0 seconds") : std::string();
+             }))
+      .field("collector", &CementGenerator::collector)
+      .field("dropLifetime", &CementGenerator::dropLifetime, NotNegative())
+      .op("StartCement", &CementGenerator::StartCement);
+  r.Type<DestructObject>("DestructObject")
+      .field("health", &DestructObject::health)
+      .field("decreaseIntensity", &DestructObject::decreaseIntensity, NotNegative())
+      .field("neglectMagnitude", &DestructObject::neglectMagnitude, NotNegative())
+      .field("onLow", &DestructObject::onLow)
+      .field("destructTemplate", &DestructObject::destructTemplate)
+      .field("loadingBar", &DestructObject::loadingBar);
+  r.Type<SpringTrap>("SpringTrap")
+      .field("detectableTag", &SpringTrap::detectableTag)
+      .field("upForce", &SpringTrap::upForce);
+  r.Type<StoneCounter>("StoneCounter")
+      .field("invokeAfterCount", &StoneCounter::invokeAfterCount)
+      .field("decrementOnLeaveTrig", &StoneCounter::decrementOnLeaveTrig)
+      .field("stones", &StoneCounter::stones)
+      .field("function", &StoneCounter::function);
+  r.Type<StoneCounterIncrement>("StoneCounterIncrement");
+  r.Type<StoneRoller>("StoneRoller");
+  r.Type<WallDestroyer>("WallDestroyer")
+      .field("destructTemplate", &WallDestroyer::destructTemplate)
+      .op("DestroyWall", &WallDestroyer::DestroyWall);
+  r.Type<ContainerMagnet>("ContainerMagnet");
+}
+
+}  // namespace
+
 void RegisterLevel() {
   auto& r = eng::Registry::Get();
+  RegisterPuzzleMechanisms();
   // The alert window's skip button pays through the level's exit.
   UiLinks::skipLevel = [](int coins) {
     if (ExitScript* exit = ExitScript::Instance) exit->SkipLevel(coins);

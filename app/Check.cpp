@@ -1,5 +1,9 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,6 +40,8 @@ Kind KindOf(const fs::path& file) {
 }
 
 std::string ReadFile(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return {};
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -78,13 +84,44 @@ int RunCheck(const Options& o) {
     fs::path p(a);
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
-      for (auto& e : fs::recursive_directory_iterator(p))
-        if (e.is_regular_file() && e.path().extension() == ".json") {
-          // Settings files are read and checked by their own modules.
-          if (KindOf(e.path()) != Kind::Settings) files.push_back(e.path());
+      // A folder that cannot be read is a problem to report, never a reason to stop.
+      fs::recursive_directory_iterator it(p, ec), end;
+      if (ec) {
+        std::printf("%s: cannot read the folder: %s\n", a.c_str(), ec.message().c_str());
+        ++problems;
+        continue;
+      }
+      for (; it != end; it.increment(ec)) {
+        if (ec) {
+          std::printf("%s: cannot read the folder: %s\n", it->path().string().c_str(),
+                      ec.message().c_str());
+          ++problems;
+          ec.clear();
+          it.disable_recursion_pending();
+          continue;
         }
+        std::error_code fileEc;
+        if (it->is_directory(fileEc) && ::access(it->path().c_str(), R_OK | X_OK) != 0) {
+          std::printf("%s: cannot read the folder: %s\n", it->path().string().c_str(),
+                      std::strerror(errno));
+          ++problems;
+          it.disable_recursion_pending();
+          continue;
+        }
+        if (it->path().extension() != ".json") continue;
+        if (!it->is_regular_file(fileEc)) {
+          std::printf("%s: not a regular file\n", it->path().string().c_str());
+          ++problems;
+          continue;
+        }
+        // Settings files are read and checked by their own modules.
+        if (KindOf(it->path()) != Kind::Settings) files.push_back(it->path());
+      }
     } else if (fs::is_regular_file(p, ec)) {
       files.push_back(p);
+    } else if (fs::exists(p, ec)) {
+      std::printf("%s: not a regular file or folder\n", a.c_str());
+      ++problems;
     } else {
       std::fprintf(stderr, "%s: no such file or folder\n", a.c_str());
       ++problems;

@@ -104,7 +104,9 @@ int RunHeadless(const Options& o) {
   report["report"] = eng::Report::Data();
   if (loaded && !o.screenshot.empty())
     report["screenshot"] = shotFailed ? json{{"error", shotError}} : json(o.screenshot);
-  std::cout << report.dump(2) << std::endl;
+  // Console lines and errors may quote bytes of a broken file: they are shown with replacement
+  // characters rather than abort the report.
+  std::cout << report.dump(2, ' ', false, json::error_handler_t::replace) << std::endl;
   if (!loaded) {
     for (auto& e : host.errors()) std::fprintf(stderr, "%s\n", e.c_str());
     return 1;

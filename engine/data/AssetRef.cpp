@@ -17,8 +17,7 @@ void FieldCodec<AssetRef>::Read(const json& j, AssetRef& v, LoadContext& ctx) {
   if (p.empty() || escapes) return ctx.Error("asset path \"" + p + "\" must stay inside content/");
   auto full = ctx.ResolveAsset(p);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(full, ec))
-    return ctx.Error("missing asset \"" + p + "\"");
+  if (!std::filesystem::is_regular_file(full, ec)) return ctx.Error("missing asset \"" + p + "\"");
   v.path = p;
   v.full = full;
 }

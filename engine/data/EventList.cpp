@@ -67,7 +67,8 @@ bool ArgFromJson(const json& j, ArgKind kind, Value& out, LoadContext& ctx) {
 }  // namespace
 
 void FieldCodec<EventList>::Read(const json& j, EventList& v, LoadContext& ctx) {
-  if (!j.is_array()) return ctx.Error("expected an array of {target, operation}, got " + JsonTypeName(j));
+  if (!j.is_array())
+    return ctx.Error("expected an array of {target, operation}, got " + JsonTypeName(j));
   v.entries.clear();
   v.entries.resize(j.size());
   std::string field = ctx.where.field;

@@ -3,10 +3,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -25,7 +24,7 @@ struct LoadLocation {
 // One id scope per file or template copy: "#id" references resolve inside it.
 struct IdScope {
   std::map<std::string, Object*> ids;
-  std::vector<Object*> roots;  // the file's top-level objects
+  std::vector<Object*> roots;      // the file's top-level objects
   std::shared_ptr<IdScope> outer;  // the file that included the template
 };
 
@@ -36,6 +35,7 @@ class LoadContext {
   std::shared_ptr<IdScope> scope;
   std::vector<std::string> errors;
   std::vector<std::string> templateStack;  // to refuse a template that includes itself
+  std::size_t objectsBuilt = 0;            // against SceneLoader::kMaxObjects
 
   void Error(const std::string& message) { errors.push_back(where.Describe() + ": " + message); }
   bool ok() const { return errors.empty(); }

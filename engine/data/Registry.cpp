@@ -1,5 +1,7 @@
 #include "engine/data/Registry.h"
 
+#include <cmath>
+
 #include "engine/core/TypeNames.h"
 #include "engine/core/World.h"
 
@@ -8,12 +10,18 @@ namespace eng {
 // clang-format off
 const char* ArgKindName(ArgKind k) {
   switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::Int: return "a whole number";
-    case ArgKind::Float: return "a number";
-    case ArgKind::String: return "a string";
-    case ArgKind::Object: return "an object reference";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Bool:
+      return "a bool";
+    case ArgKind::Int:
+      return "a whole number";
+    case ArgKind::Float:
+      return "a number";
+    case ArgKind::String:
+      return "a string";
+    case ArgKind::Object:
+      return "an object reference";
   }
   return "?";
 }
@@ -100,12 +108,21 @@ void ReadRecordFields(const std::string& recordName, const std::vector<FieldInfo
   ctx.where.field = base;
 }
 
+bool WithinSceneLimits(const json& j, LoadContext& ctx) {
+  double d = j.get<double>();
+  if (std::isfinite(d) && std::abs(d) <= kMaxSceneNumber) return true;
+  ctx.Error("expected a number between -1000000 and 1000000, got " +
+            j.dump(-1, ' ', false, json::error_handler_t::replace));
+  return false;
+}
+
 void ReadFloats(const json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx,
                 const char* what) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
     return ctx.Error(std::string("expected ") + what + ", got " + JsonTypeName(j));
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return ctx.Error(std::string("expected ") + what + " of numbers");
+    if (!WithinSceneLimits(j[i], ctx)) return;
     out[i] = j[i].get<float>();
   }
 }

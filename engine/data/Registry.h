@@ -90,11 +90,18 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static json Write(const T& v) { return v; }
 };
 
+// Every number a scene gives (positions, sizes, densities, offsets, speeds) stays within this:
+// past it a float loses all precision, and at 3.4e38 it becomes infinite, which the physics
+// engine asserts on. `check` reads files through the same loader, so it applies the same limit.
+inline constexpr double kMaxSceneNumber = 1e6;
+bool WithinSceneLimits(const json& j, LoadContext& ctx);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static std::string Name() { return "float"; }
   static void Read(const json& j, T& v, LoadContext& ctx) {
     if (!j.is_number()) return ctx.Error("expected a number, got " + JsonTypeName(j));
+    if (!WithinSceneLimits(j, ctx)) return;
     v = j.get<T>();
   }
   static json Write(const T& v) { return v; }

@@ -55,9 +55,23 @@ class LocationGuard {
   LoadLocation saved_;
 };
 
-std::string ReadText(const std::filesystem::path& p, bool& ok) {
+std::string ReadText(const std::filesystem::path& p, bool& ok, std::string& why) {
+  std::error_code ec;
+  // A FIFO would block the loader, a device never end: only plain files are read.
+  auto status = std::filesystem::status(p, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    ok = false;
+    why = "not a regular file";
+    return {};
+  }
+  if (auto size = std::filesystem::file_size(p, ec); !ec && size > SceneLoader::kMaxFileBytes) {
+    ok = false;
+    why = "larger than " + std::to_string(SceneLoader::kMaxFileBytes / (1024 * 1024)) + " MiB";
+    return {};
+  }
   std::ifstream in(p, std::ios::binary);
   ok = bool(in);
+  if (!ok) why = "cannot read the file";
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -65,7 +79,34 @@ std::string ReadText(const std::filesystem::path& p, bool& ok) {
 
 }  // namespace
 
+// Bracket depth outside strings, found before the parser and the builder's recursion walk in.
+bool WithinNesting(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > limit) return false;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 bool ParseJsonText(const std::string& text, json& out, std::string& error) {
+  if (!WithinNesting(text, SceneLoader::kMaxNesting)) {
+    error = "nested deeper than " + std::to_string(SceneLoader::kMaxNesting) + " levels";
+    return false;
+  }
   try {
     out = json::parse(text);
     return true;
@@ -81,6 +122,9 @@ bool ParseJsonText(const std::string& text, json& out, std::string& error) {
     }
     std::string what = e.what();
     if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+    // The message quotes the bytes read last, which may be invalid UTF-8.
+    for (char& c : what)
+      if (static_cast<unsigned char>(c) >= 0x80 || (c < 0x20 && c != '\n')) c = '?';
     error = "broken JSON at line " + std::to_string(line) + ", column " + std::to_string(col) +
             ": " + what;
     return false;
@@ -110,9 +154,10 @@ std::string SceneLoader::RelativeName(const std::filesystem::path& file) const {
 
 bool SceneLoader::ParseFile(const std::filesystem::path& file, json& out, std::string& error) {
   bool ok = false;
-  std::string text = ReadText(file, ok);
+  std::string why;
+  std::string text = ReadText(file, ok, why);
   if (!ok) {
-    error = "cannot read the file";
+    error = why;
     return false;
   }
   return ParseJsonText(text, out, error);
@@ -195,6 +240,13 @@ bool SceneLoader::BuildJson(const json& doc, LoadContext& ctx,
 }
 
 std::unique_ptr<Object> SceneLoader::BuildObject(const json& j, LoadContext& ctx, Object* parent) {
+  // Templates that include each other twice over would double the count at every step.
+  if (++ctx.objectsBuilt > kMaxObjects) {
+    if (ctx.objectsBuilt == kMaxObjects + 1)
+      ctx.Error("more than " + std::to_string(kMaxObjects) +
+                " objects, template copies included; the scene is not loaded");
+    return nullptr;
+  }
   std::string savedPath = ctx.where.objectPath;
   if (!j.is_object()) {
     ctx.Error("expected an object description, got " + JsonTypeName(j));

@@ -26,6 +26,12 @@ namespace eng {
 
 class SceneLoader {
  public:
+  // Limits of one scene or template file, each refused with a message naming the file: no file
+  // may hang, exhaust or crash the loader (or `check`, which loads the same way).
+  static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+  static constexpr int kMaxNesting = 256;            // brackets deep
+  static constexpr std::size_t kMaxObjects = 20000;  // per file, template copies included
+
   static SceneLoader& Get();
   void SetContentRoot(std::filesystem::path root);
   const std::filesystem::path& contentRoot() const { return root_; }

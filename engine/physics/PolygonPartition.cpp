@@ -158,6 +158,10 @@ float SignedArea2(const std::vector<Vec2>& pts) {
 }
 
 std::string Problem(const std::vector<Vec2>& outline) {
+  // The checks and the partition grow with the square (and worse) of the count.
+  if (outline.size() > kMaxOutlinePoints)
+    return "a polygon has at most " + std::to_string(kMaxOutlinePoints) + " points, got " +
+           std::to_string(outline.size());
   Tolerance tol = ToleranceFor(outline);
   std::vector<Vec2> p = Clean(outline, tol);
   if (p.size() < 3)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 // The physics module's own view of Box2D: the conversions between the engine's values and
 // Box2D's, and the parts of the components that hold Box2D objects. Only sources under
 // engine/physics include this; everything outside sees the components alone, and game targets
@@ -11,9 +12,18 @@
 
 namespace eng {
 
-inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+// Box2D asserts on a position or angle that is not finite. The loader keeps every number of a
+// scene within kMaxSceneNumber, but products of nested scales can still overflow, so nothing
+// reaches Box2D past these bounds.
+inline constexpr float kMaxWorldCoordinate = 1e7f;
+inline float ToWorldNumber(float v) {
+  if (!(v == v)) return 0.f;  // NaN
+  return v < -kMaxWorldCoordinate ? -kMaxWorldCoordinate
+                                  : (v > kMaxWorldCoordinate ? kMaxWorldCoordinate : v);
+}
+inline b2Vec2 ToB2(Vec2 v) { return {ToWorldNumber(v.x), ToWorldNumber(v.y)}; }
 inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
-inline float ToRadians(float degrees) { return degrees * kDegToRad; }
+inline float ToRadians(float degrees) { return ToWorldNumber(degrees) * kDegToRad; }
 inline float ToDegrees(float radians) { return radians * kRadToDeg; }
 
 // A rigid pose (no scale), as Box2D bodies have.

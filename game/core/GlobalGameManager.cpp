@@ -73,7 +73,8 @@ const std::string& GlobalGameManager::UserEmail() {
       eng::Console::Warn("the service settings give no email_domain; the player id has none");
     }
     _userEmail = DeviceUniqueIdentifier() + "@" + domain;
-    plat::CrashReporter::SetUserId(_userEmail);
+    // Crash reports carry the pseudonymous id only, never an address.
+    plat::CrashReporter::SetUserId(DeviceUniqueIdentifier());
   }
   return _userEmail;
 }
@@ -81,7 +82,8 @@ const std::string& GlobalGameManager::UserEmail() {
 void GlobalGameManager::UserEmail(const std::string& value) {
   if (value.empty()) return;
   _userEmail = value;
-  plat::CrashReporter::SetUserId(_userEmail);
+  // The signed-in address stays out of crash reports: they keep the pseudonymous id.
+  plat::CrashReporter::SetUserId(DeviceUniqueIdentifier());
 }
 
 GlobalGameManager::MainMenuType* GlobalGameManager::MainMenu() {

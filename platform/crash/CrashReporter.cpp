@@ -1,5 +1,6 @@
 #include "platform/crash/CrashReporter.h"
 
+#include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
@@ -187,7 +188,12 @@ void WriteReport(int signal) {
     *q++ = '(';
     WriteAll(fd, line, static_cast<std::size_t>(q - line));
     WriteText(fd, SignalName(signal));
-    WriteText(fd, ")\nlast console lines:\n");
+    // The handler runs on the thread that faulted, so this is the crashing thread's stack.
+    WriteText(fd, ")\nbacktrace of the crashing thread:\n");
+    void* frames[64];
+    int depth = ::backtrace(frames, 64);
+    ::backtrace_symbols_fd(frames, depth, fd);
+    WriteText(fd, "last console lines:\n");
 
     const std::size_t written = g_state.linesWritten.load();
     const std::size_t count = std::min(written, CrashReporter::kConsoleLines);
@@ -219,6 +225,9 @@ void OnFatalSignal(int signal, siginfo_t*, void*) {
 }  // namespace
 
 bool CrashReporter::Install(const std::filesystem::path& dataFolder, std::string_view version) {
+  // The first backtrace() loads the unwinder, which allocates: done here, not in the handler.
+  void* warmUp[1];
+  ::backtrace(warmUp, 1);
   const std::string folder = dataFolder.string();
   if (folder.size() >= kFolderSize) {
     eng::Log("crash reports: data folder path too long; crash reports are off");

@@ -7,13 +7,14 @@
 namespace plat {
 
 // Writes a report file into the data folder when the game dies of a fatal signal (SIGSEGV,
-// SIGABRT, SIGFPE, SIGILL, SIGBUS): the time, the game's version, the signal, the user id and the
-// last console lines. The handler only copies bytes that are already laid out and calls write(2),
-// since almost nothing else is safe inside a signal handler; the process then dies of the same
-// signal as it would have without us.
+// SIGABRT, SIGFPE, SIGILL, SIGBUS): the time, the game's version, the signal, the user id, a
+// backtrace of the crashing thread and the last console lines. The handler only copies bytes that
+// are already laid out and calls write(2), since almost nothing else is safe inside a signal
+// handler; the process then dies of the same signal as it would have without us.
 //
-// The user id is an e-mail-like identifier: it goes into the report file (private to the user)
-// and nowhere else, not the console, not analytics.
+// The user id is the install's pseudonymous id, never the signed-in player's e-mail address: it
+// goes into the report file (private to the user) and nowhere else, not the console, not
+// analytics.
 class CrashReporter {
  public:
   static constexpr std::size_t kConsoleLines = 32;

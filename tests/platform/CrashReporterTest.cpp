@@ -73,6 +73,10 @@ TEST_P(CrashReporterTest, FatalSignalLeavesAReportAndTheProcessStillDiesOfIt) {
       report.find("signal: " + std::to_string(GetParam().signal) + " (" + GetParam().name + ")\n"),
       std::string::npos);
   EXPECT_NE(report.find(std::string("user: ") + kUserId + "\n"), std::string::npos);
+  // The crashing thread's stack, down through this test's own code.
+  const std::size_t trace = report.find("backtrace of the crashing thread:\n");
+  ASSERT_NE(trace, std::string::npos) << report;
+  EXPECT_NE(report.find("platform_tests", trace), std::string::npos) << report;
   // The ring keeps the newest lines only.
   EXPECT_EQ(report.find("console line 8\n"), std::string::npos);
   EXPECT_NE(report.find("console line 9\n"), std::string::npos);

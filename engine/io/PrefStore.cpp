@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -98,7 +99,9 @@ struct PrefStore::Impl {
   // Tickets of writes; under `tickets`. Failed ones are rare and kept by number.
   mutable std::mutex tickets;
   std::condition_variable settled;
-  Ticket issued = 0, settledUpTo = 0;
+  // settledUpTo: the disk's answer is known; answeredUpTo: its waiters have been called too.
+  // Flush waits for the second, so nobody it releases is still to be told.
+  Ticket issued = 0, settledUpTo = 0, answeredUpTo = 0, flushedUpTo = 0;
   std::set<Ticket> failed;
   std::vector<std::pair<Ticket, std::function<void(bool)>>> waiters;
   std::unique_ptr<Writer> writer;
@@ -506,8 +509,16 @@ std::vector<std::function<void(bool)>> Settle(PrefStore::Impl& impl, PrefStore::
       ++it;
     }
   }
-  impl.settled.notify_all();
   return ready;
+}
+
+// Calls the waiters a ticket released, then lets Flush go on.
+void Answer(PrefStore::Impl& impl, PrefStore::Ticket ticket, bool ok,
+            std::vector<std::function<void(bool)>>& ready) {
+  for (auto& done : ready) done(ok);
+  std::lock_guard lock(impl.tickets);
+  impl.answeredUpTo = ticket;
+  impl.settled.notify_all();
 }
 
 }  // namespace
@@ -519,7 +530,7 @@ PrefStore::Ticket PrefStore::Take(bool ok) {
     ticket = ++impl_->issued;
   }
   auto ready = Settle(*impl_, ticket, ok);
-  for (auto& done : ready) done(ok);
+  Answer(*impl_, ticket, ok, ready);
   return ticket;
 }
 
@@ -652,7 +663,7 @@ void PrefStore::CommitInBackground() {
         if (w.clearedBy <= op.ticket) w.clearedBy = 0;
       }
       auto ready = Settle(*impl, op.ticket, ok);
-      for (auto& done : ready) done(ok);
+      Answer(*impl, op.ticket, ok, ready);
     }
   });
 }
@@ -687,9 +698,10 @@ void PrefStore::AfterCommit(Ticket ticket, std::function<void(bool committed)> d
 bool PrefStore::Flush() {
   std::unique_lock lock(impl_->tickets);
   Ticket upTo = impl_->issued;
-  impl_->settled.wait(lock, [&] { return impl_->settledUpTo >= upTo; });
-  bool ok = impl_->failed.empty();
-  impl_->failed.clear();
+  impl_->settled.wait(lock, [&] { return impl_->answeredUpTo >= upTo; });
+  // Failures since the last flush; the failed tickets themselves keep saying so.
+  bool ok = impl_->failed.upper_bound(impl_->flushedUpTo) == impl_->failed.upper_bound(upTo);
+  impl_->flushedUpTo = std::max(impl_->flushedUpTo, upTo);
   return ok;
 }
 

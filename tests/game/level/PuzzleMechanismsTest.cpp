@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "engine/core/Report.h"
 #include "engine/core/World.h"
 #include "engine/data/Host.h"
 #include "engine/physics/Colliders.h"
@@ -238,6 +241,35 @@ TEST_F(Mechanisms, MagnetSnapsToItsHolder) {
   EXPECT_FLOAT_EQ(Obj("Magnet")->position().x, 7);
   EXPECT_FLOAT_EQ(Obj("Magnet")->position().y, 4);
   EXPECT_EQ(Said("Detect Object"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Ten minutes of a spout with no tank to fill: drops keep coming and keep expiring, so the
+// number of bodies stays bounded.
+TEST(CementSpout, TenMinutesOfSpoutingKeepTheBodyCountBounded) {
+  eng::Host host;
+  ASSERT_TRUE(host.LoadText(R"({"objects": [
+    {"name": "Ground", "layer": "Ground", "components": [{"type": "EdgeCollider2D",
+      "points": [[-20, 10], [-20, 0], [20, 0], [20, 10]]}]},
+    {"name": "Spout", "position": [0, 5], "components": [{"type": "CementGenerator",
+      "cementDrop": "mechanisms/cement-drop", "waitInstantiate": 0.5, "dropLifetime": 8}]}]})"))
+      << host.errors()[0];
+  host.Step(1);
+  eng::Object* spout = host.world().Find("Spout");
+  spout->GetComponent<CementGenerator>()->StartCement();
+  size_t most = 0;
+  int frames = int(600.0f / host.frameTime);
+  for (int i = 0; i < frames; i += 30) {
+    host.Step(30);
+    most = std::max(most, spout->children().size());
+  }
+  EXPECT_GE(spout->GetComponent<CementGenerator>()->DropsMade(),
+            1100);       // about two a second, to the frame
+  EXPECT_LE(most, 17u);  // 8 s of drops at two a second, plus the one just made
+  eng::Report::Set("spoutMostDrops", most);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct State {
   uint64_t fed = 0;
   uint64_t seen = 0;
   bool framesMarked = false;
+  uint64_t backTaken = 0;  // stamp of the last back press someone took
 };
 State& S() {
   static State s;
@@ -37,7 +38,21 @@ void Age(Touch& t) {
 bool Input::GetKey(const std::string& n) { return S().held.count(n) > 0; }
 bool Input::GetKeyDown(const std::string& n) { return S().down.count(n) > 0; }
 bool Input::GetKeyUp(const std::string& n) { return S().up.count(n) > 0; }
-bool Input::BackPressed() { return GetKeyDown("Escape") || GetKeyDown("AC Back"); }
+namespace {
+uint64_t BackStamp() {
+  uint64_t stamp = 0;
+  for (const char* key : {"Escape", "AC Back"})
+    if (auto it = S().down.find(key); it != S().down.end()) stamp = std::max(stamp, it->second);
+  return stamp;
+}
+}  // namespace
+
+bool Input::BackPressed() { return BackStamp() > S().backTaken; }
+bool Input::TakeBack() {
+  if (!BackPressed()) return false;
+  S().backTaken = BackStamp();
+  return true;
+}
 const std::vector<Touch>& Input::Touches() { return S().touches; }
 const std::string& Input::TypedText() { return S().typed; }
 bool Input::WantsTextInput() { return S().wantsText; }

@@ -24,7 +24,12 @@ class Input {
   static bool GetKey(const std::string& name);
   static bool GetKeyDown(const std::string& name);  // pressed this frame
   static bool GetKeyUp(const std::string& name);    // released this frame
-  static bool BackPressed();                        // Escape or the phone's back key
+  // Escape or the phone's back key went down this frame and no one has taken the press yet.
+  static bool BackPressed();
+  // Takes this frame's back press, so one press acts once: overlays take it first (systems
+  // run before components), then back-key buttons, then the back-button stack. False when there
+  // was none or it is already taken.
+  static bool TakeBack();
   static const std::vector<Touch>& Touches();
   // Text typed this frame (UTF-8, from SDL text input events), for the focused text field.
   static const std::string& TypedText();

@@ -10,7 +10,7 @@ void Button::Click() {
 }
 
 void Button::Update() {
-  if (backKey && Input::BackPressed()) Click();
+  if (backKey && IsInteractable() && Input::TakeBack()) Click();
 }
 
 void Button::OnPointerUp(const PointerEvent& e) {

@@ -25,6 +25,8 @@ class SceneChanger : public eng::Component {
   void LoadScene(int index);
   // Loads the remembered scene at the end of this frame, replacing the current one.
   void OnFadeCompleted();
+  // A change has been asked for and this scene is on its way out.
+  bool IsChanging() const { return _indexToLoad >= 0; }
 
  private:
   int _indexToLoad = -1;  // none asked for yet

@@ -34,8 +34,9 @@ class AdInput : public eng::System {
         tapped = tapped || t.phase == eng::Touch::Phase::Began;
         if (ui) ui->IgnorePress(t.press);
       }
-      // The frame that showed it does not also close it.
-      if (seen_ && (tapped || eng::Input::BackPressed())) {
+      // The advert takes the back key too; the frame that showed it does not also close it.
+      bool back = eng::Input::TakeBack();
+      if (seen_ && (back || tapped)) {
         eng::Report::Append("adverts", "closed by the viewer");
         ads->CloseShowing();
       } else {

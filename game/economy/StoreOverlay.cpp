@@ -69,7 +69,7 @@ class PromptInput : public eng::System {
     eng::UiSystem* ui = eng::UiSystem::Current();
     for (const auto& t : eng::Input::Touches())
       if (ui) ui->IgnorePress(t.press);
-    if (eng::Input::BackPressed()) return StoreOverlay::Cancel();
+    if (eng::Input::TakeBack()) return StoreOverlay::Cancel();
     Layout l = LayoutFor({float(eng::Screen::width()), float(eng::Screen::height())});
     for (const auto& t : eng::Input::Touches()) {
       if (t.phase != eng::Touch::Phase::Began) continue;

@@ -7,12 +7,14 @@
 #include <optional>
 
 namespace eng {
+class Object;
 class UIImage;
 }
 
 struct LevelLinks {
-  // BackManager: push an action for the back key; empty the stack.
-  static inline std::function<void(std::function<void()>)> pushBackAction;
+  // BackManager: push an action for the back key (dropped once its owner is gone); empty the
+  // stack.
+  static inline std::function<void(eng::Object* owner, std::function<void()>)> pushBackAction;
   static inline std::function<void()> clearBackStack;
 
   // The interstitial singleton; both stay empty while it does not exist.

@@ -112,7 +112,7 @@ void MenuManager::PauseGame() {
   IsPlayPanelActive(false);
   if (LevelLinks::pushBackAction) {
     eng::Handle<MenuManager> self(this);
-    LevelLinks::pushBackAction([self] {
+    LevelLinks::pushBackAction(object(), [self] {
       if (MenuManager* menu = self.get()) menu->PlayGame(false);
     });
   }

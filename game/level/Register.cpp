@@ -10,6 +10,7 @@
 #include "game/level/CutSceneManager.h"
 #include "game/level/ExitScript.h"
 #include "game/level/ExtraFunctions.h"
+#include "game/level/LevelLinks.h"
 #include "game/level/MenuManager.h"
 #include "game/level/PuzzleMechanisms.h"
 #include "game/level/RandomTreasure.h"
@@ -18,6 +19,7 @@
 #include "game/machines/CarInputManager.h"
 #include "game/machines/LoadingBar.h"
 #include "game/machines/MachineController.h"
+#include "game/ui/BackManager.h"
 #include "game/ui/UiLinks.h"
 
 namespace {
@@ -84,7 +86,24 @@ void RegisterPuzzleMechanisms() {
 
 }  // namespace
 
+void LinkLevelBackKey() {
+  // The pause pushes its resume, play empties the stack, and with nothing stacked the back key
+  // pauses a level that is not over.
+  LevelLinks::pushBackAction = [](eng::Object* owner, std::function<void()> action) {
+    BackManager::RegisterMe(std::move(action), owner);
+  };
+  LevelLinks::clearBackStack = [] { BackManager::UnRegisterAll(); };
+  BackManager::levelBack = []() -> std::string {
+    MenuManager* menu = MenuManager::Instance;
+    if (!menu) return "ignored: no level menu";
+    if (menu->isGameOver) return "ignored: the level is over";
+    menu->PauseGame();
+    return "paused";
+  };
+}
+
 void RegisterLevel() {
+  LinkLevelBackKey();
   auto& r = eng::Registry::Get();
   RegisterPuzzleMechanisms();
   // The alert window's skip button pays through the level's exit.

@@ -3,6 +3,7 @@
 #include "engine/data/Registry.h"
 #include "game/ui/AlertAnimation.h"
 #include "game/ui/AlertManager.h"
+#include "game/ui/BackManager.h"
 #include "game/ui/IconTextChanger.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MenuCameraController.h"
@@ -33,6 +34,7 @@ void RegisterAnimations() {
 
 void RegisterUiShell() {
   MainMenu::Register();
+  BackManager::Register();
   ServicesOverlay::Register();
   AlertManager::Register();
   LowCoinsAlert::Register();

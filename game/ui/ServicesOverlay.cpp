@@ -44,7 +44,7 @@ class OverlayInput : public eng::System {
       tapped = tapped || t.phase == eng::Touch::Phase::Began;
       if (ui) ui->IgnorePress(t.press);
     }
-    if (tapped || eng::Input::BackPressed()) ServicesOverlay::Close();
+    if (eng::Input::TakeBack() || tapped) ServicesOverlay::Close();
   }
 };
 

@@ -250,7 +250,9 @@ TEST_F(LevelFlow, AfterTheLevelHasEndedExitsAndSkipsAreIgnored) {
 
 TEST_F(LevelFlow, PauseStopsTimeHoldsTheVehicleSavesAndTheBackKeyResumes) {
   std::vector<std::function<void()>> backStack;
-  LevelLinks::pushBackAction = [&](std::function<void()> action) { backStack.push_back(action); };
+  LevelLinks::pushBackAction = [&](eng::Object*, std::function<void()> action) {
+    backStack.push_back(action);
+  };
   LevelLinks::clearBackStack = [&] { backStack.clear(); };
   Load(LevelObjects());
   menu->PlayGame(false);

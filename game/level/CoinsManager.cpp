@@ -13,7 +13,7 @@ namespace {
 // The profile's coin setter keeps the level's counter current, whoever changes the coins. One
 // handler serves every wallet, and only while one exists.
 int liveManagers = 0;
-eng::Event<int>::Id coinsChangedId = 0;
+eng::Connection coinsChanged;  // held while any manager lives
 
 void ShowOnCounter(int coins) {
   if (CoinsManager* manager = CoinsManager::Instance)
@@ -24,12 +24,12 @@ void ShowOnCounter(int coins) {
 
 CoinsManager::CoinsManager() {
   Instance = this;
-  if (liveManagers++ == 0) coinsChangedId = CloudVariables::CoinsChanged.Add(ShowOnCounter);
+  if (liveManagers++ == 0) coinsChanged = CloudVariables::CoinsChanged.Connect(ShowOnCounter);
 }
 
 CoinsManager::~CoinsManager() {
   if (Instance == this) Instance = nullptr;
-  if (--liveManagers == 0) CloudVariables::CoinsChanged.Remove(coinsChangedId);
+  if (--liveManagers == 0) coinsChanged.Disconnect();
 }
 
 void CoinsManager::Start() { _cloudVariables = LevelProfile(); }

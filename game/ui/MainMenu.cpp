@@ -28,12 +28,10 @@ void ShowPrice(eng::Label* label, const std::string& productId) {
 }  // namespace
 
 void MainMenu::Awake() {
-  _coinsChanged = CloudVariables::CoinsChanged.Add([this](int coins) {
+  _coinsChanged = CloudVariables::CoinsChanged.Connect([this](int coins) {
     if (auto* label = coinsText.get()) label->SetText(std::to_string(coins));
   });
 }
-
-void MainMenu::OnDestroy() { CloudVariables::CoinsChanged.Remove(_coinsChanged); }
 
 void MainMenu::Start() {
   PlayGames::EnsureLocalLoaded();

@@ -42,7 +42,6 @@ class MainMenu : public eng::Component {
   }
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   void OpenSettings();
   void LoadLeaderBoard();
@@ -77,5 +76,5 @@ class MainMenu : public eng::Component {
   void Buy(const char* productId);
 
   // The balance follows the profile only while a home menu exists.
-  eng::Event<int>::Id _coinsChanged = 0;
+  eng::Connection _coinsChanged;  // ends when the menu goes
 };

@@ -47,7 +47,7 @@ class SnackbarMessages : public eng::Component {
   enum class NextTaskStates { None = 0, Index = 1, Any = 2 };
 
   static inline SnackbarMessages* Instance = nullptr;
-  SnackbarMessages() { Instance = this; }
+  SnackbarMessages();
   ~SnackbarMessages() override;
 
   static constexpr const char* PetrolEmptyGuided =
@@ -113,6 +113,9 @@ struct Task {
   bool isTaskCompleted = false;
   int currentShownTaskMessage = 0;
 };
+
+// Defined once Task is complete: clang builds the member vector's destructor here.
+inline SnackbarMessages::SnackbarMessages() { Instance = this; }
 
 // Reports the level's tutorial steps to analytics ("<scene>:Step1" ... ":Step5").
 class LevelStepEvents : public eng::Component {

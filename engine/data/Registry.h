@@ -43,6 +43,9 @@ struct TypeInfo {
   std::type_index cppType = typeid(void);
   std::function<bool(const Component*)> isInstance;  // true for this type and types derived from it
   std::function<void*(Component*)> owner;            // the pointer the field readers expect
+  // A rule over the whole component (fields together, its object's pose), checked once the
+  // file is built and its references resolved; a non-empty answer is a load error.
+  std::function<std::string(const Component&)> check;
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
 };
@@ -352,6 +355,12 @@ class TypeBuilder {
         {std::move(name), ArgOf<Arg>::kind,
          [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(ArgOf<Arg>::From(v)); },
          nullptr});
+    return *this;
+  }
+  TypeBuilder& check(std::function<std::string(const T&)> rule) {
+    info_->check = [rule = std::move(rule)](const Component& c) {
+      return rule(static_cast<const T&>(c));
+    };
     return *this;
   }
   const TypeInfo* info() const { return info_; }

@@ -234,9 +234,28 @@ bool SceneLoader::BuildJson(const json& doc, LoadContext& ctx,
     ctx.Error("expected a scene {\"objects\": [...]} or an object, got " + JsonTypeName(doc));
   }
   ctx.RunFixups();
+  if (ctx.ok())
+    for (auto& o : built) CheckRules(*o, ctx);
   if (!ctx.ok()) return false;
   for (auto& o : built) roots.push_back(std::move(o));
   return true;
+}
+
+void SceneLoader::CheckRules(Object& root, LoadContext& ctx) {
+  LoadLocation saved = ctx.where;
+  root.ForEachDescendant([&](Object* o) {
+    for (auto& c : o->components()) {
+      const TypeInfo* info = Registry::Get().Of(*c);
+      if (!info || !info->check) continue;
+      std::string problem = info->check(*c);
+      if (problem.empty()) continue;
+      ctx.where.objectPath = o->Path();
+      ctx.where.component = info->name;
+      ctx.where.field.clear();
+      ctx.Error(problem);
+    }
+  });
+  ctx.where = saved;
 }
 
 std::unique_ptr<Object> SceneLoader::BuildObject(const json& j, LoadContext& ctx, Object* parent) {
@@ -544,6 +563,7 @@ std::unique_ptr<Object> SceneLoader::BuildTemplate(const std::string& name,
   auto o = BuildObject(j, ctx, nullptr);
   if (o) ctx.scope->roots.push_back(o.get());
   ctx.RunFixups();
+  if (o && ctx.ok()) CheckRules(*o, ctx);
   errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
   if (!ctx.ok()) return nullptr;
   return o;

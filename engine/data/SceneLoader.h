@@ -83,6 +83,8 @@ class SceneLoader {
   void ApplyObjectKeys(const nlohmann::json& j, Object& o, LoadContext& ctx, bool allowStructure);
   void BuildComponent(const nlohmann::json& j, Object& o, LoadContext& ctx);
   void ApplyFields(const nlohmann::json& fields, Component& c, LoadContext& ctx);
+  // Each component type's whole-component rule, over a built subtree.
+  void CheckRules(Object& root, LoadContext& ctx);
   const nlohmann::json* TemplateJson(const std::string& name, LoadContext& ctx);
   std::string RelativeName(const std::filesystem::path& file) const;
 

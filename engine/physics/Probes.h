@@ -43,4 +43,22 @@ class TravelReport : public Component {
   uint64_t live_ = 0;  // the report's live fact, 0 while none
 };
 
+// Appends its object's world position to the run report every `interval` seconds of game time,
+// as [seconds since start, x, y] under "<key>" (by default "<object name>Trace"), so a headless
+// run shows how something moved over time.
+class PositionTrace : public Component {
+ public:
+  static void Register();
+  std::string key;
+  float interval = 0.25f;  // game seconds between samples; the first is taken at start
+  void Start() override;
+  void Update() override;
+
+ private:
+  std::string Key() const;
+  void Sample();
+  float startTime_ = 0;
+  float nextAt_ = 0;
+};
+
 }  // namespace eng

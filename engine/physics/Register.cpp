@@ -32,6 +32,7 @@ void RegisterPhysics() {
   KeyDrive::Register();
   TriggerLog::Register();
   TravelReport::Register();
+  PositionTrace::Register();
 
   World::SetupHooks().push_back([](World& w) {
     auto* physics = w.AddOwnedSystem(std::make_unique<PhysicsSystem>());

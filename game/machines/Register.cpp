@@ -1,10 +1,13 @@
 #include "game/machines/Register.h"
 
 #include "engine/data/Registry.h"
+#include "engine/ui/UIImage.h"
 #include "game/machines/BackgroundMovement.h"
 #include "game/machines/CarInputManager.h"
 #include "game/machines/EyeCam.h"
 #include "game/machines/FollowMachine.h"
+#include "game/machines/HookCatcher.h"
+#include "game/machines/Lifts.h"
 #include "game/machines/LoadingBar.h"
 #include "game/machines/MachineController.h"
 #include "game/machines/MachineEfficiency.h"
@@ -14,6 +17,9 @@
 #include "game/machines/PartTravelReport.h"
 #include "game/machines/VehicleNameTag.h"
 #include "game/ui/UiLinks.h"
+
+// The powered level furniture: lifts, buttons, the conveyor and the crane hook.
+static void RegisterLifts();
 
 void RegisterMachines() {
   // The low-coins offer hides the refuel panel before it slides in.
@@ -129,4 +135,73 @@ void RegisterMachines() {
       .op("VehicleChanged", &BackgroundMovement::VehicleChanged);
   r.Type<FollowMachine>("FollowMachine");
   PartTravelReport::Register();
+  RegisterLifts();
+}
+
+static void RegisterLifts() {
+  auto& r = eng::Registry::Get();
+  auto notNegative = std::function<std::string(const float&)>(
+      [](const float& seconds) { return std::string(seconds >= 0 ? "" : "must not be negative"); });
+  r.Type<LiftManager>("LiftManager")
+      .field("moveSpeed", &LiftManager::moveSpeed)
+      .field("waitTime", &LiftManager::waitTime, notNegative)
+      .field("horizontal", &LiftManager::horizontal)
+      .field("vertical", &LiftManager::vertical)
+      .field("max", &LiftManager::max)
+      .field("autoRun", &LiftManager::autoRun)
+      .field("loop", &LiftManager::loop)
+      .field("onFirstRun", &LiftManager::onFirstRun)
+      .op("MoveIt", &LiftManager::MoveIt)
+      .check([](const LiftManager& lift) -> std::string {
+        if (!lift.horizontal && !lift.vertical)
+          return "a lift without a range: set horizontal or vertical (or both)";
+        eng::Vec3 start = lift.object()->position();
+        if (lift.horizontal && lift.max.x == start.x)
+          return "a lift without a range: max x equals the start x, so it would never turn";
+        if (lift.vertical && lift.max.y == start.y)
+          return "a lift without a range: max y equals the start y, so it would never turn";
+        if (lift.moveSpeed == 0) return "a lift without a speed: moveSpeed is 0";
+        return "";
+      });
+  r.Type<LiftController>("LiftController")
+      .field("moveTime", &LiftController::moveTime, notNegative)
+      .field("waitTime", &LiftController::waitTime, notNegative)
+      .field("moveSpeed", &LiftController::moveSpeed)
+      .field("horizontal", &LiftController::horizontal)
+      .field("vertical", &LiftController::vertical)
+      .field("autoRun", &LiftController::autoRun)
+      .op("MoveLift", &LiftController::MoveLift)
+      .check([](const LiftController& lift) -> std::string {
+        if (!lift.horizontal && !lift.vertical)
+          return "a lift without a range: set horizontal or vertical";
+        if (lift.moveTime <= 0 || lift.moveSpeed == 0)
+          return "a lift without a range: moveTime and moveSpeed must not be 0";
+        return "";
+      });
+  r.Type<RedButton>("RedButton")
+      .field("_btnYAxisPressed", &RedButton::_btnYAxisPressed)
+      .field("onBtnPressed", &RedButton::onBtnPressed);
+  r.Type<SmallBtnLift>("SmallBtnLift")
+      .field("redBtnScript", &SmallBtnLift::redBtnScript)
+      .field("upperLiftMaxAxis", &SmallBtnLift::upperLiftMaxAxis)
+      .field("upperLiftMaxYAxis", &SmallBtnLift::upperLiftMaxYAxis)
+      .field("isXAxis", &SmallBtnLift::isXAxis)
+      .field("isYAxis", &SmallBtnLift::isYAxis)
+      .field("moveSpeed", &SmallBtnLift::moveSpeed)
+      .field("moveSpeedY", &SmallBtnLift::moveSpeedY)
+      .op("MoveLift", &SmallBtnLift::MoveLift)
+      .check([](const SmallBtnLift& lift) -> std::string {
+        bool x = lift.isXAxis && lift.moveSpeed != 0, y = lift.isYAxis && lift.moveSpeedY != 0;
+        return x || y ? "" : "a lift without a range: no axis with a non-zero step";
+      });
+  r.Type<RunningLift>("RunningLift").field("xAxisForce", &RunningLift::xAxisForce);
+  r.Type<HookCatcher>("HookCatcher")
+      .field("hockOpen", &HookCatcher::hockOpen)
+      .field("hockClosed", &HookCatcher::hockClosed)
+      .field("hock", &HookCatcher::hock)
+      .field("pickableObjTag", &HookCatcher::pickableObjTag,
+             std::function<std::string(const std::string&)>([](const std::string& tag) {
+               return std::string(tag.empty() ? "needs the tag of the loads it picks" : "");
+             }))
+      .op("PickOrDrop", &HookCatcher::PickOrDrop);
 }

@@ -11,11 +11,13 @@
 #include "game/level/ExitScript.h"
 #include "game/level/ExtraFunctions.h"
 #include "game/level/LevelLinks.h"
+#include "game/level/LevelObjects.h"
 #include "game/level/MenuManager.h"
 #include "game/level/PuzzleMechanisms.h"
 #include "game/level/RandomTreasure.h"
 #include "game/level/SnackbarMessageController.h"
 #include "game/level/SnackbarMessages.h"
+#include "game/level/Swipe.h"
 #include "game/machines/CarInputManager.h"
 #include "game/machines/LoadingBar.h"
 #include "game/machines/MachineController.h"
@@ -100,6 +102,78 @@ void LinkLevelBackKey() {
     menu->PauseGame();
     return "paused";
   };
+}
+
+// The general-purpose level objects: relays, zones, the detector, the objects loop, the
+// destroyer, the blinking marker, press and first-touch actions, swipes.
+static void RegisterLevelObjects() {
+  auto& r = eng::Registry::Get();
+  using StringRule = std::function<std::string(const std::string&)>;
+  using FloatRule = std::function<std::string(const float&)>;
+  auto notNegative =
+      FloatRule([](const float& v) { return std::string(v >= 0 ? "" : "must not be negative"); });
+  r.Type<CollisionDetecter>("CollisionDetecter")
+      .field("tags", &CollisionDetecter::tags)
+      .field("onContactBegin", &CollisionDetecter::onContactBegin)
+      .field("onContactBeginWith", &CollisionDetecter::onContactBeginWith)
+      .field("onContactEnd", &CollisionDetecter::onContactEnd)
+      .field("onContactEndWith", &CollisionDetecter::onContactEndWith)
+      .field("onOverlapBegin", &CollisionDetecter::onOverlapBegin)
+      .field("onOverlapBeginWith", &CollisionDetecter::onOverlapBeginWith)
+      .field("onOverlapEnd", &CollisionDetecter::onOverlapEnd)
+      .field("onOverlapEndWith", &CollisionDetecter::onOverlapEndWith)
+      .check([](const CollisionDetecter& d) -> std::string {
+        if (d.tags.empty()) return "a detector without a tag never fires: give it tags";
+        for (const std::string& tag : d.tags)
+          if (tag.empty()) return "a detector tag must not be empty";
+        return "";
+      });
+  r.Type<ActionOnZoneEnter>("ActionOnZoneEnter")
+      .field("tags", &ActionOnZoneEnter::tags)
+      .field("onEnter", &ActionOnZoneEnter::onEnter)
+      .check([](const ActionOnZoneEnter& z) -> std::string {
+        return z.tags.empty() ? "a zone without a tag never fires: give it tags" : "";
+      });
+  r.Type<ObjectDetection>("ObjectDetection")
+      .field("tagName", &ObjectDetection::tagName, StringRule([](const std::string& tag) {
+               return std::string(tag.empty() ? "a detector without a tag never fires" : "");
+             }))
+      .field("tolerance", &ObjectDetection::tolerance, notNegative)
+      .field("onObjectFit", &ObjectDetection::onObjectFit);
+  r.Type<ObjectsLoop>("ObjectsLoop")
+      .field("inLoop", &ObjectsLoop::inLoop)
+      .op("AddObjectToList", &ObjectsLoop::AddObjectToList)
+      .op("LoopObjects", &ObjectsLoop::LoopObjects)
+      .op("DisableGo", &ObjectsLoop::DisableGo)
+      .op("EnableGo", &ObjectsLoop::EnableGo);
+  r.Type<Destroyer>("Destroyer")
+      .field("waitTime", &Destroyer::waitTime)
+      .op("DestroyAObject", &Destroyer::DestroyAObject)
+      .op("DeActiveObj", &Destroyer::DeActiveObj)
+      .op("ActiveObj", &Destroyer::ActiveObj);
+  r.Type<ObjectBlinking>("ObjectBlinking")
+      .field("waitToMax", &ObjectBlinking::waitToMax, notNegative)
+      .field("waitToMin", &ObjectBlinking::waitToMin, notNegative)
+      .field("minAlpha", &ObjectBlinking::minAlpha)
+      .field("maxAlpha", &ObjectBlinking::maxAlpha)
+      .check([](const ObjectBlinking& b) -> std::string {
+        for (auto& c : b.object()->components())
+          if (dynamic_cast<const eng::Tintable*>(c.get())) return "";
+        return "a blinking marker needs a drawing (sprite, shape, image) on its object";
+      });
+  r.Type<OnPressScript>("OnPressScript").field("function", &OnPressScript::function);
+  r.Type<WalkThroughSkip>("WalkThroughSkip")
+      .field("onTouchScreen", &WalkThroughSkip::onTouchScreen);
+  r.Type<SwipeManager>("SwipeManager")
+      .field("minSwipeLength", &SwipeManager::minSwipeLength, notNegative)
+      .field("longPressDuration", &SwipeManager::longPressDuration, notNegative);
+  r.Type<SwipeController>("SwipeController")
+      .field("swipedRight", &SwipeController::swipedRight)
+      .field("swipedLeft", &SwipeController::swipedLeft)
+      .check([](const SwipeController& s) -> std::string {
+        return s.object()->GetComponent<SwipeManager>() ? ""
+                                                        : "needs a SwipeManager on the same object";
+      });
 }
 
 void RegisterLevel() {
@@ -237,4 +311,5 @@ void RegisterLevel() {
   r.Type<ExtraFunctions>("ExtraFunctions")
       .field("invokeObj", &ExtraFunctions::invokeObj)
       .op("SetHomeAlertDescriptions", &ExtraFunctions::SetHomeAlertDescriptions);
+  RegisterLevelObjects();
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonNesting.h"
 #include "engine/data/Registry.h"
 
 namespace eng {
@@ -79,31 +80,8 @@ std::string ReadText(const std::filesystem::path& p, bool& ok, std::string& why)
 
 }  // namespace
 
-// Bracket depth outside strings, found before the parser and the builder's recursion walk in.
-bool WithinNesting(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > limit) return false;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 bool ParseJsonText(const std::string& text, json& out, std::string& error) {
-  if (!WithinNesting(text, SceneLoader::kMaxNesting)) {
+  if (!JsonNestingWithin(text, SceneLoader::kMaxNesting)) {
     error = "nested deeper than " + std::to_string(SceneLoader::kMaxNesting) + " levels";
     return false;
   }

@@ -429,32 +429,10 @@ bool WriteText(PrefStore::Impl& impl, std::string_view key, std::string_view val
          impl.Step(impl.set, key);
 }
 
-template <class Pairs>
-bool WriteTexts(PrefStore::Impl& impl, const Pairs& values) {
-  std::lock_guard lock(impl.mutex);
-  std::string error;
-  if (impl.Exec("BEGIN IMMEDIATE", &error) != SQLITE_OK) {
-    Log("preferences: could not start a write: " + error);
-    return false;
-  }
-  bool stored = true;
-  for (const auto& [key, value] : values) {
-    StatementUse use(impl.set);
-    stored = BindKey(impl.set, key) &&
-             sqlite3_bind_text64(impl.set, 2, NonNull(value), value.size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8) == SQLITE_OK &&
-             impl.Step(impl.set, key);
-    if (!stored) break;
-  }
-  if (stored && impl.Exec("COMMIT", &error) == SQLITE_OK) return true;
-  if (stored) Log("preferences: could not commit a write: " + error);
-  impl.Exec("ROLLBACK", &error);
-  return false;
-}
-
-// Texts and integers in one transaction.
-bool WriteAll(PrefStore::Impl& impl, const std::vector<std::pair<std::string, std::string>>& texts,
-              const std::vector<std::pair<std::string, std::int32_t>>& ints) {
+// Texts (pairs of anything string-like) and integers in one transaction.
+template <class TextPairs>
+bool WriteAll(PrefStore::Impl& impl, const TextPairs& texts,
+              const std::vector<std::pair<std::string, std::int32_t>>& ints = {}) {
   std::lock_guard lock(impl.mutex);
   std::string error;
   if (impl.Exec("BEGIN IMMEDIATE", &error) != SQLITE_OK) {
@@ -600,7 +578,7 @@ bool PrefStore::SetStrings(std::span<const std::pair<std::string_view, std::stri
     for (auto& [key, value] : values) op.texts.emplace_back(std::string(key), std::string(value));
     return Enqueue(*impl_, std::move(op));
   }
-  bool ok = WriteTexts(*impl_, values);
+  bool ok = WriteAll(*impl_, values);
   Take(ok);
   return ok;
 }
@@ -643,7 +621,7 @@ void PrefStore::CommitInBackground() {
           ok = WriteText(*impl, op.texts[0].first, op.texts[0].second);
           break;
         case Writer::Kind::Texts:
-          ok = WriteTexts(*impl, op.texts);
+          ok = WriteAll(*impl, op.texts);
           break;
         case Writer::Kind::Mixed:
           ok = WriteAll(*impl, op.texts, op.ints);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonNesting.h"
 #include "game/core/CloudVariables.h"
 
 namespace {
@@ -16,38 +17,12 @@ using json = nlohmann::json;
 
 void Note(const std::string& line) { eng::Console::Log("Save text: " + line); }
 
-// Bracket depth outside strings, so a damaged text is refused before the parser walks into it.
-bool WithinDepth(std::string_view text, int maxDepth) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > maxDepth) return false;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 bool ParseObject(std::string_view text, json& out) {
   if (text.size() > SaveText::MaxBytes) {
     Note("refused a text of " + std::to_string(text.size()) + " bytes");
     return false;
   }
-  if (!WithinDepth(text, SaveText::MaxDepth)) {
+  if (!eng::JsonNestingWithin(text, SaveText::MaxDepth)) {
     Note("refused a text nested deeper than " + std::to_string(SaveText::MaxDepth) + " levels");
     return false;
   }

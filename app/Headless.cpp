@@ -16,6 +16,7 @@
 #include "engine/core/Report.h"
 #include "engine/data/Host.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Application.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
@@ -75,6 +76,9 @@ int RunHeadless(const Options& o) {
   // Each frame's CPU time on this thread and its heap allocations, for the frame budget.
   std::vector<double> cpuMs;
   std::vector<double> allocations;
+  // Rigid bodies alive: at the first frame, the most at once and at the end, so a long run shows
+  // whether anything (spouts, blasts, effects) piles up.
+  size_t bodiesFirst = 0, bodiesMost = 0;
   if (loaded) {
     cpuMs.reserve(size_t(frames));
     allocations.reserve(size_t(frames));
@@ -84,6 +88,9 @@ int RunHeadless(const Options& o) {
       host.Step(1);
       cpuMs.push_back(ThreadCpuMs() - c0);
       allocations.push_back(double(ThreadHeapAllocations() - a0));
+      size_t bodies = eng::PhysicsSystem::Of(world).bodyCount();
+      if (i == 0) bodiesFirst = bodies;
+      bodiesMost = std::max(bodiesMost, bodies);
     }
   }
   // The picture of the last frame, drawn off-screen at the default output size.
@@ -99,6 +106,10 @@ int RunHeadless(const Options& o) {
   report["sceneChanges"] = changes;
   if (!cpuMs.empty())
     report["frameTiming"] = {{"cpuMs", Spread(cpuMs)}, {"allocations", Spread(allocations)}};
+  if (loaded && frames > 0)
+    report["bodies"] = {{"first", bodiesFirst},
+                        {"most", bodiesMost},
+                        {"last", eng::PhysicsSystem::Of(world).bodyCount()}};
   report["console"] = eng::Console::Lines();
   if (!host.inputProblems().empty()) report["inputProblems"] = host.inputProblems();
   report["report"] = eng::Report::Data();

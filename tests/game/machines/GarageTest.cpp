@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/Report.h"
 #include "engine/data/Host.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "game/machines/CarInputManager.h"
 #include "game/machines/VehicleName.h"
 
@@ -98,6 +100,32 @@ TEST_F(Garage, TheWorkoutWorksEveryPartOfEveryVehicleFromEndToEndWithinItsBounds
       }
     }
   }
+}
+
+// Ten minutes of the garage with its spout pouring, the workout played at the start: the drops
+// come and go, so the number of bodies levels off instead of growing.
+TEST_F(Garage, TenMinutesWithARunningSpoutDoNotPileUpBodies) {
+  eng::InputScript workout;
+  std::string error;
+  ASSERT_TRUE(
+      workout.LoadFile(TAVROLO_CONTENT_DIR "/inputs/garage-workout.json", host.frameTime, error))
+      << error;
+  host.SetScript(std::move(workout));
+  const int minute = int(60 / host.frameTime);
+  host.Step(1);
+  const size_t atStart = eng::PhysicsSystem::Of(host.world()).bodyCount();
+  std::vector<size_t> mostPerMinute;
+  for (int m = 0; m < 10; ++m) {
+    size_t most = 0;
+    for (int i = 0; i < minute; ++i) {
+      host.Step(1);
+      most = std::max(most, eng::PhysicsSystem::Of(host.world()).bodyCount());
+    }
+    mostPerMinute.push_back(most);
+  }
+  EXPECT_GT(mostPerMinute[0], atStart) << "the spout is pouring";
+  EXPECT_LE(mostPerMinute.back(), mostPerMinute[1]) << "no growth from minute 2 to minute 10";
+  EXPECT_LE(mostPerMinute.back(), atStart + 17) << "at most 8 s of drops alive";
 }
 
 }  // namespace

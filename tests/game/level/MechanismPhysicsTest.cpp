@@ -84,17 +84,20 @@ TEST_F(MechanismPhysics, TheSpringThrowsUpOnlyTheBodiesItIsFor) {
             {"name": "Crate", "tag": ")") +
         tag + R"(", "position": [0, 1.2], "components": [
                {"type": "Rigidbody2D"}, {"type": "BoxCollider2D", "size": [0.6, 0.6], "density": 2}]})");
-    float highest = 0;
+    float highest = 0, plateHighest = 0;
     for (int i = 0; i < 90; ++i) {
       host.Step(1);
       highest = std::max(highest, Obj("Crate")->position().y);
+      plateHighest = std::max(plateHighest, Obj("Spring/Plate")->localPosition().y);
     }
     if (std::string(tag) == "DetectableObject") {
       EXPECT_EQ(eng::Report::Data()["springPushes"].size(), 1u);
       EXPECT_GT(highest, 3) << "thrown well above where it fell from";
+      EXPECT_GT(plateHighest, 0.2f) << "the plate jumps out on its coil";
     } else {
       EXPECT_FALSE(eng::Report::Data().contains("springPushes"));
       EXPECT_LT(highest, 1.25f);
+      EXPECT_FLOAT_EQ(plateHighest, 0.16f);
     }
   }
 }

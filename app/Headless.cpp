@@ -20,6 +20,8 @@
 #include "engine/render/Application.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
+#include "game/core/Services.h"
+#include "platform/clock/DeviceClock.h"
 
 namespace tavrolo {
 namespace {
@@ -104,6 +106,8 @@ int RunHeadless(const Options& o) {
   report["gameSeconds"] = world.time.time;
   report["scene"] = {{"index", world.activeScene().buildIndex}, {"name", world.activeScene().name}};
   report["sceneChanges"] = changes;
+  // The device clock at the end, so a run started with --clock shows it moved with the frames.
+  report["clock"] = Services::clock()->LocalNowText();
   if (!cpuMs.empty())
     report["frameTiming"] = {{"cpuMs", Spread(cpuMs)}, {"allocations", Spread(allocations)}};
   if (loaded && frames > 0)

@@ -22,6 +22,7 @@ struct Options {
   std::string contentDir;
   std::string screenshot;
   std::string remoteSettings;        // a JSON file read in place of the configured remote settings
+  std::string clock;                 // the device clock's start (ISO 8601); empty: the real clock
   std::vector<std::string> command;  // "check PATH...", "profile show" ...
 };
 

@@ -21,6 +21,7 @@
 #include "game/economy/StoreOverlay.h"
 #include "game/ui/ServicesOverlay.h"
 #include "platform/ads/DesktopAdvertising.h"
+#include "platform/clock/ManualClock.h"
 #include "platform/core/Settings.h"
 #include "platform/gameservices/DesktopGameServices.h"
 #include "platform/store/DesktopStore.h"
@@ -47,6 +48,8 @@ Options:
       --content DIR       read the game's content from DIR
       --remote-settings FILE  take the remote settings (tuning values, version lists)
                           from the JSON object in FILE
+      --clock TIME        start the device clock at TIME (ISO 8601, such as
+                          2026-05-01T10:00:00+00:00) and move it only with the frames
       --verbose           echo console lines to standard error
       --version           print the version and exit
       --help              print this help and exit
@@ -54,7 +57,8 @@ Options:
 
 bool TakesValue(const std::string& a) {
   return a == "--scene" || a == "--frames" || a == "--input" || a == "--seed" ||
-         a == "--screenshot" || a == "--data-dir" || a == "--content" || a == "--remote-settings";
+         a == "--screenshot" || a == "--data-dir" || a == "--content" || a == "--remote-settings" ||
+         a == "--clock";
 }
 
 }  // namespace
@@ -114,6 +118,15 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.contentDir = value;
     } else if (a == "--remote-settings") {
       o.remoteSettings = value;
+    } else if (a == "--clock") {
+      if (!plat::ParseRoundTrip(value)) {
+        std::fprintf(stderr,
+                     "tavrolo: --clock needs a date and time such as 2026-05-01T10:00:00+00:00, "
+                     "got '%s'\n",
+                     value.c_str());
+        return 2;
+      }
+      o.clock = value;
     } else if (a.rfind("-", 0) == 0 && a != "-") {  // "-" names standard input or output
       std::fprintf(stderr, "tavrolo: unknown option '%s'\nTry 'tavrolo --help'.\n", a.c_str());
       return 2;
@@ -208,6 +221,12 @@ int main(int argc, char** argv) {
     store->SetPrompt(StoreOverlay::Show);
   if (auto* ads = dynamic_cast<plat::DesktopAdvertising*>(Services::advertising()))
     ads->SetWatchesByItself(o.headless);
+  // A set clock runs with the game's frames, so a run from a given moment repeats exactly.
+  std::optional<plat::ManualClock> setClock;
+  if (!o.clock.empty()) {
+    setClock.emplace(*plat::ParseRoundTrip(o.clock));
+    Services::clock(&*setClock);
+  }
   int result = o.headless ? RunHeadless(o) : RunWindow(o);
   Services::Shutdown();  // after the world is gone
   // Quitting is the one moment the game waits for the disk: every save taken gets committed.

@@ -5,6 +5,7 @@
 #include "game/economy/Register.h"
 #include "game/level/Register.h"
 #include "game/machines/Register.h"
+#include "game/minigames/Register.h"
 #include "game/ui/Register.h"
 
 namespace tavrolo {
@@ -19,6 +20,7 @@ void RegisterAllModules() {
   RegisterLevel();
   RegisterEconomy();
   RegisterUiShell();
+  RegisterMiniGames();
 }
 
 }  // namespace tavrolo

@@ -7,13 +7,15 @@
 #include "engine/io/PrefStore.h"
 #include "engine/io/Prefs.h"
 #include "game/core/SaveText.h"
+#include "game/core/Services.h"
+#include "platform/clock/DeviceClock.h"
 
 namespace {
 
 std::string LocalDateTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return {};
+  const plat::DeviceClock& clock = *Services::clock();
+  const plat::Instant now = clock.UtcNow();
+  std::tm local = plat::CalendarOf(now, clock.LocalOffset(now));
   char text[128];
   // %c is the device's own date-and-time form (the process locale's).
   std::size_t n = std::strftime(text, sizeof text, "%c", &local);
@@ -256,9 +258,7 @@ std::string PlayGames::KeepAside(const std::string& why) {
           eng::Prefs::GetString(key) == text)
         return key;
   }
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  std::tm utc = plat::CalendarOf(Services::clock()->UtcNow(), std::chrono::seconds(0));
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
   for (int n = 0; n < 1000; ++n) {

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/io/DataDir.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Application.h"
 #include "game/core/PlayGames.h"
 #include "platform/ads/DesktopAdvertising.h"
 #include "platform/analytics/DesktopAnalytics.h"
+#include "platform/clock/DesktopClock.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Settings.h"
 #include "platform/crash/CrashReporter.h"
@@ -170,6 +172,7 @@ struct Installed {
   plat::Store* store = nullptr;
   plat::GameServices* gameServices = nullptr;
   plat::Http* http = nullptr;
+  plat::DeviceClock* clock = nullptr;
   plat::MainThreadQueue* mainQueue = nullptr;
   const plat::Settings* settings = nullptr;
 };
@@ -243,6 +246,12 @@ plat::Http* Services::http() {
   return Or(Current().http, standIn);
 }
 void Services::http(plat::Http* service) { Current().http = service; }
+
+plat::DeviceClock* Services::clock() {
+  static plat::DesktopClock standIn;
+  return Or(Current().clock, standIn);
+}
+void Services::clock(plat::DeviceClock* service) { Current().clock = service; }
 
 plat::MainThreadQueue* Services::mainQueue() {
   static plat::MainThreadQueue standIn;
@@ -324,6 +333,7 @@ void Services::Shutdown() {
   store(nullptr);
   gameServices(nullptr);
   http(nullptr);
+  clock(nullptr);
   Owned& built = Built();
   built.http.reset();
   built.store.reset();
@@ -336,5 +346,7 @@ void Services::Shutdown() {
   built.mainQueue.reset();
   built.settings.reset();
 }
+
+void ServicesPump::BeforeUpdate() { Services::clock()->Advance(eng::Time().unscaledDeltaTime); }
 
 void ServicesPump::AfterUpdate() { Services::mainQueue()->Drain(); }

@@ -10,6 +10,7 @@
 namespace plat {
 class Advertising;
 class Analytics;
+class DeviceClock;
 class GameServices;
 class Http;
 class MainThreadQueue;
@@ -37,6 +38,10 @@ class Services {
   static void gameServices(plat::GameServices* service);
   static plat::Http* http();
   static void http(plat::Http* service);
+  // The device's wall clock; the stand-in is the computer's own clock. Nothing in the game reads
+  // the date or time any other way.
+  static plat::DeviceClock* clock();
+  static void clock(plat::DeviceClock* service);
   // Where completions wait for the main thread. Desktop backends keep posting to the queue they
   // were built with.
   static plat::MainThreadQueue* mainQueue();
@@ -61,8 +66,11 @@ class Services {
 };
 
 // Runs the completions waiting in Services::mainQueue() once per frame, after Update and the
-// timers, so outside services always reach the game at the same moment of the frame.
+// timers, so outside services always reach the game at the same moment of the frame. At the
+// start of each frame it moves the device clock on by the frame's unscaled time (only a manual
+// clock follows it).
 class ServicesPump : public eng::System {
  public:
+  void BeforeUpdate() override;
   void AfterUpdate() override;
 };

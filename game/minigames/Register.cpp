@@ -1,0 +1,5 @@
+#include "game/minigames/Register.h"
+
+#include "game/minigames/HourlyReward.h"
+
+void RegisterMiniGames() { HourlyReward::Register(); }

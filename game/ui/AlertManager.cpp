@@ -11,6 +11,7 @@
 #include "engine/render/Application.h"
 #include "game/core/GlobalGameManager.h"
 #include "game/core/Services.h"
+#include "game/ui/BackManager.h"
 #include "game/ui/SkipButtonPrice.h"
 #include "game/ui/UiLinks.h"
 #include "platform/analytics/Analytics.h"
@@ -212,6 +213,14 @@ void AlertManager::ShowAlertHelper2() {
   a->isShown = true;
   _isOpen = true;
   if (eng::Object* art = alertArt.get()) art->SetActive(true);
+  // The open window is the last thing the player opened: the back key shuts it first. A
+  // rebuild while open moves its one entry to the top rather than adding another.
+  BackManager::Remove(_backEntry);
+  auto close = [self] {
+    if (AlertManager* me = self.get()) me->CloseAlert();
+  };
+  _backEntry = alertArt.get() ? BackManager::RegisterWhileOpen(close, alertArt)
+                              : BackManager::RegisterMe(close, object());
 
   eng::Report::Append("alerts", {{"kind", "alert"},
                                  {"scene", ActiveBuildIndex()},
@@ -236,6 +245,8 @@ void AlertManager::WatchHelpVideo() {
 
 void AlertManager::CloseAlert() {
   _isOpen = false;
+  BackManager::Remove(_backEntry);
+  _backEntry = 0;
   if (eng::Object* art = alertArt.get()) art->SetActive(false);
   if (eng::Button* b = btnSkipLvl.get()) b->object()->SetActive(false);
   if (eng::Button* b = btnVideoHelp.get()) b->object()->SetActive(false);

@@ -13,6 +13,7 @@
 //   onClick list.
 // - The skip button is shown only in scenes that have a skip price (level build indices 1–80);
 //   its label is "Skip Level\n<price> Coins" from GlobalGameManager::SkipCoins.
+// - An open window is on the back stack: the back key shuts it (and only it) first.
 // - Every alert built is appended to the run's report under "alerts" (heading, description,
 //   button labels), so recorded runs can check what the player saw.
 #include <string>
@@ -119,4 +120,5 @@ class AlertManager : public eng::Component {
   // Our own listener on each window button, replaced on every build (the scene's entries stay).
   std::size_t _listeners[6] = {};
   bool _bound[6] = {};
+  uint64_t _backEntry = 0;  // our close on the back stack while the window is open
 };

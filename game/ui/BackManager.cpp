@@ -16,7 +16,17 @@ struct Entry {
   std::function<void()> action;
   eng::Handle<eng::Object> owner;
   bool owned = false;
+  bool whileOpen = false;  // dropped once the owner is switched off, too
+  uint64_t id = 0;
+
+  bool Stale() const {
+    if (!owned) return false;
+    eng::Object* o = owner.get();
+    return !o || (whileOpen && !o->activeInHierarchy());
+  }
 };
+
+uint64_t nextId = 0;
 
 std::vector<Entry>& Stack() {
   static std::vector<Entry> stack;
@@ -56,10 +66,22 @@ class BackKeySystem : public eng::System {
 
 }  // namespace
 
-void BackManager::RegisterMe(std::function<void()> action, eng::Handle<eng::Object> owner) {
-  if (!action) return;
+uint64_t BackManager::RegisterMe(std::function<void()> action, eng::Handle<eng::Object> owner) {
+  if (!action) return 0;
   bool owned = owner.get() != nullptr;
-  Stack().push_back({std::move(action), owner, owned});
+  Stack().push_back({std::move(action), owner, owned, false, ++nextId});
+  return nextId;
+}
+
+uint64_t BackManager::RegisterWhileOpen(std::function<void()> action,
+                                        eng::Handle<eng::Object> panel) {
+  if (!action || !panel.get()) return 0;
+  Stack().push_back({std::move(action), panel, true, true, ++nextId});
+  return nextId;
+}
+
+bool BackManager::Remove(uint64_t id) {
+  return id != 0 && std::erase_if(Stack(), [id](const Entry& e) { return e.id == id; }) > 0;
 }
 
 void BackManager::UnRegisterMe() {
@@ -71,8 +93,9 @@ bool BackManager::ActionOnBackPress() {
   while (!stack.empty()) {
     Entry top = std::move(stack.back());
     stack.pop_back();
-    if (top.owned && !top.owner.get()) {
-      Tell("dropped an action whose owner is gone");
+    if (top.Stale()) {
+      Tell(top.owner.get() ? "dropped the action of a panel already shut"
+                           : "dropped an action whose owner is gone");
       continue;
     }
     top.action();

@@ -9,9 +9,12 @@
 // - One press acts once: overlays and back-key buttons take the press first (Input::TakeBack);
 //   the stack sees only a press nobody took, after every component's Update.
 // - An action pushed with an owner is dropped when the owner is gone, and the next one runs.
+//   One pushed "while open" is also dropped once its panel was switched off some other way
+//   (its own close button), so a press never goes to a window that is already shut.
 // - The stack is emptied at every scene change, and presses are ignored while a scene change
 //   is on its way, so nothing is paused into the next scene.
 // - Every press reports what it did under the report key "back".
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,8 +31,13 @@ class BackManager : public GenericSingletonClass<BackManager> {
   static constexpr int HomeScene = 0;
   static constexpr int MiniGamesScene = 81;
 
-  // Push an action; with an owner, it is dropped once the owner is destroyed.
-  static void RegisterMe(std::function<void()> action, eng::Handle<eng::Object> owner = {});
+  // Push an action; with an owner, it is dropped once the owner is destroyed. Returns the
+  // entry's id (0 when nothing was pushed), for Remove.
+  static uint64_t RegisterMe(std::function<void()> action, eng::Handle<eng::Object> owner = {});
+  // Push the close action of an open panel: dropped once the panel is destroyed or shut.
+  static uint64_t RegisterWhileOpen(std::function<void()> action, eng::Handle<eng::Object> panel);
+  // Take out one entry by id, wherever it sits (a panel that closed itself); false if gone.
+  static bool Remove(uint64_t id);
   // Pop and discard the top action; nothing when the stack is empty.
   static void UnRegisterMe();
   // Pop the top live action and run it; false when there was none.

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "game/core/SceneChanger.h"
 #include "game/level/Register.h"
+#include "game/ui/AlertManager.h"
 #include "game/ui/BackManager.h"
 #include "game/ui/ServicesOverlay.h"
 
@@ -138,6 +139,56 @@ TEST_F(BackKey, ASceneChangeEmptiesTheStack) {
   host.world().LoadScene(2);
   host.Step(1);
   EXPECT_EQ(BackManager::Count(), 0u);
+}
+
+// The shipped alert window, with nothing of its own beyond the message alert.
+const char* kAlertWindow = R"({"template": "ui/alert-window", "name": "AlertWindow"},)";
+
+TEST_F(BackKey, AnOpenAlertClosesFirstEvenOverThePause) {
+  Load(LevelObjects("", kAlertWindow));
+  Back();
+  ASSERT_EQ(LastBack(), "paused");
+  AlertManager::Instance->ShowMessage("Hurry!", "Amazing!");
+  ASSERT_TRUE(AlertManager::Instance->IsOpen());
+
+  Back();
+  EXPECT_FALSE(AlertManager::Instance->IsOpen());
+  EXPECT_EQ(TimeScale(), 0.f) << "the alert closed; the level stays paused";
+  Back();
+  EXPECT_EQ(LastBack(), "ran the top action");
+  EXPECT_FALSE(Active("Canvas/PausedPanel"));
+  EXPECT_EQ(TimeScale(), 1.f);
+}
+
+TEST_F(BackKey, AnAlertShutByItsOwnButtonLeavesNothingOnTheStack) {
+  Load(LevelObjects("", kAlertWindow));
+  AlertManager::Instance->ShowMessage("Hurry!", "one");
+  AlertManager::Instance->ShowMessage("Hurry!", "two");  // rebuilt while open: still one entry
+  EXPECT_EQ(BackManager::Count(), 1u);
+  AlertManager::Instance->CloseAlert();
+  EXPECT_EQ(BackManager::Count(), 0u);
+
+  // A scene control that switches the window off directly leaves a stale entry: the press
+  // skips it and pauses, rather than going to a window already shut.
+  AlertManager::Instance->ShowMessage("Hurry!", "three");
+  Find("AlertWindow/AlertArt")->SetActive(false);
+  Back();
+  EXPECT_EQ(eng::Report::Data()["back"][0]["did"], "dropped the action of a panel already shut");
+  EXPECT_EQ(LastBack(), "paused");
+}
+
+TEST(BackStack, AnEntryTakenOutByIdLeavesTheOthersInOrder) {
+  BackManager::UnRegisterAll();
+  std::string order;
+  BackManager::RegisterMe([&] { order += "a"; });
+  uint64_t b = BackManager::RegisterMe([&] { order += "b"; });
+  BackManager::RegisterMe([&] { order += "c"; });
+  EXPECT_TRUE(BackManager::Remove(b));
+  EXPECT_FALSE(BackManager::Remove(b));
+  EXPECT_FALSE(BackManager::Remove(0));
+  while (BackManager::ActionOnBackPress()) {
+  }
+  EXPECT_EQ(order, "ca");
 }
 
 TEST(BackStack, PopsOnAnEmptyStackDoNothing) {

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "LevelTestSupport.h"
+#include "engine/core/Report.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
 
@@ -36,6 +37,10 @@ TEST_P(PlaceholderWayOut, TheUnbuiltLevelSaysWhatItIsAndLeadsHome) {
   EXPECT_EQ(Text("Canvas/Title"), "This level is not built yet");
   Play(GetParam().events, 90);
   EXPECT_EQ(host.world().activeScene().buildIndex, 0);
+  // The back key goes through the stack (one press, one action), not a button of its own.
+  if (std::string(GetParam().name) == "BackKey") {
+    EXPECT_EQ(eng::Report::Data()["back"][0]["did"], "ran the top action");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

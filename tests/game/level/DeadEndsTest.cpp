@@ -7,6 +7,7 @@
 #include "engine/core/Report.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
+#include "support/DemoLevel.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class PlaceholderWayOut : public DeadEnds, public ::testing::WithParamInterface<
 
 // A level not built yet (reached with --scene 3, say) says so and leads home.
 TEST_P(PlaceholderWayOut, TheUnbuiltLevelSaysWhatItIsAndLeadsHome) {
-  ASSERT_TRUE(host.LoadBuildIndex(3)) << host.errors()[0];
+  ASSERT_TRUE(host.LoadBuildIndex(21)) << host.errors()[0];  // season 2 is not built yet
   ASSERT_FALSE(host.world().activeScene().built);
   host.Step(1);
   EXPECT_EQ(Text("Canvas/Title"), "This level is not built yet");
@@ -51,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EndOf {
+  const char*
+      file;  // a demonstration level whose next-level button goes to a built or unbuilt scene
   int buildIndex;
   const char* nextLabel;
 };
@@ -59,14 +62,18 @@ class EndPanelNext : public DeadEnds, public ::testing::WithParamInterface<EndOf
 
 // The end panel's next-level button says where it goes: home after the last level made so far.
 TEST_P(EndPanelNext, TheNextButtonSaysHomeAfterTheLastBuiltLevel) {
-  ASSERT_TRUE(host.LoadBuildIndex(GetParam().buildIndex)) << host.errors()[0];
+  const EndOf& p = GetParam();
+  ASSERT_TRUE(demolevel::Load(host, p.file, p.buildIndex, "S1L" + std::to_string(p.buildIndex)))
+      << host.world().lastSceneError;
   Play(R"({"frame": 10, "press": "SkipButton"}, {"frame": 11, "press": "AlertSkipButton"})", 14);
   ASSERT_TRUE(Active("LevelMenu/Canvas/EndPanel"));
   EXPECT_EQ(Text("LevelMenu/Canvas/EndPanel/NextLevelButton/Text"), GetParam().nextLabel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EndPanelNext,
-                         ::testing::Values(EndOf{1, "Next"}, EndOf{2, "Home"}),
+                         // The drive demonstration leads on to S1L2, the refuel one to S2L1.
+                         ::testing::Values(EndOf{demolevel::kDrive, 1, "Next"},
+                                           EndOf{demolevel::kRefuel, 3, "Home"}),
                          [](const auto& info) {
                            return "S1L" + std::to_string(info.param.buildIndex);
                          });

@@ -1,10 +1,11 @@
-// Level 1's guide, played through: drive, a wrong vehicle, a prerequisite, the switch to the
-// fork lift and back, and the last message when the cargo reaches the exit.
+// The first drive demonstration's guide, played through: drive, a wrong vehicle, a prerequisite,
+// the switch to the fork lift and back, and the last message when the cargo reaches the exit.
 #include <gtest/gtest.h>
 
 #include "LevelTestSupport.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
+#include "support/DemoLevel.h"
 
 namespace {
 
@@ -12,11 +13,12 @@ using GuideTour = leveltest::LevelTest;
 
 TEST_F(GuideTour, LevelOnesMessagesComeInTheirOrder) {
   eng::Random::Seed(1);
-  ASSERT_TRUE(host.LoadBuildIndex(1)) << host.errors()[0];
+  ASSERT_TRUE(demolevel::Load(host, demolevel::kDrive)) << host.world().lastSceneError;
   eng::InputScript script;
   std::string error;
-  ASSERT_TRUE(script.LoadFile(std::string(TAVROLO_CONTENT_DIR) + "/inputs/s1l1-guide-tour.json",
-                              host.frameTime, error))
+  ASSERT_TRUE(
+      script.LoadFile(std::string(TAVROLO_CONTENT_DIR) + "/inputs/demo-drive-guide-tour.json",
+                      host.frameTime, error))
       << error;
   host.SetScript(std::move(script));
   host.Step(700);

@@ -22,6 +22,8 @@ class LevelGoal : public leveltest::LevelTest, public ::testing::WithParamInterf
     ASSERT_TRUE(host.LoadBuildIndex(buildIndex)) << host.errors()[0];
     host.Step(90);  // the start camera has blended in and settled
   }
+  // Levels not built yet play as the placeholder, which has no vehicles and no exit.
+  bool Built(int buildIndex) { return host.world().buildList()[std::size_t(buildIndex)].built; }
 };
 
 bool Overlap(const eng::Rect& a, const eng::Rect& b) {
@@ -57,6 +59,7 @@ eng::Rect ExitOnScreen(eng::Object* exit, const eng::Camera& camera) {
 
 // The level's goal is never under a stick or a button where the level opens.
 TEST_P(LevelGoal, TheExitIsNotUnderAnOnScreenControlAtTheStart) {
+  if (!Built(GetParam())) GTEST_SKIP() << "not built yet";
   Open(GetParam());
   eng::Object* exit = Find("Exit");
   ASSERT_NE(exit, nullptr);
@@ -76,13 +79,16 @@ TEST_P(LevelGoal, TheExitIsNotUnderAnOnScreenControlAtTheStart) {
 
 // The driven vehicle is named above it when the level opens and after each switch, for a moment.
 TEST_P(LevelGoal, TheActiveVehicleIsNamedBrieflyOnEachSwitch) {
+  if (!Built(GetParam())) GTEST_SKIP() << "not built yet";
   ASSERT_TRUE(host.LoadBuildIndex(GetParam())) << host.errors()[0];
   host.Step(1);
   auto* tag = Find("Controls/VehicleNameTag")->GetComponent<VehicleNameTag>();
   ASSERT_NE(tag, nullptr);
   auto* text = tag->GetComponent<eng::TextRenderer>();
   EXPECT_TRUE(text->enabled());
-  EXPECT_EQ(text->text, "Truck");
+  auto* cars = CarInputManager::Instance;
+  ASSERT_NE(cars, nullptr);
+  EXPECT_EQ(text->text, ToString(cars->currentMachineController->vehicleName));
   host.Step(int(tag->showSeconds * 60) + 2);
   EXPECT_FALSE(text->enabled());
 
@@ -94,7 +100,8 @@ TEST_P(LevelGoal, TheActiveVehicleIsNamedBrieflyOnEachSwitch) {
       << error;
   host.SetScript(std::move(script));
   host.Step(2);
-  ASSERT_EQ(CarInputManager::Instance->currentMachineIndex, 1);
+  // The next vehicle; a level of one vehicle switches to that same one again.
+  ASSERT_EQ(CarInputManager::Instance->currentMachineIndex, cars->cars.size() > 1 ? 1 : 0);
   EXPECT_TRUE(text->enabled());
   EXPECT_EQ(text->text, ToString(CarInputManager::Instance->currentMachineController->vehicleName));
   // It stands above the vehicle it names.
@@ -105,7 +112,7 @@ TEST_P(LevelGoal, TheActiveVehicleIsNamedBrieflyOnEachSwitch) {
   EXPECT_GT(tag->object()->position().y, body->position().y);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelGoal, ::testing::Values(1, 2),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelGoal, ::testing::Range(1, 21),
                          [](const auto& info) { return "S1L" + std::to_string(info.param); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/machines/BackgroundMovement.h"
 #include "game/machines/CarInputManager.h"
 #include "game/machines/EyeCam.h"
+#include "support/DemoLevel.h"
 
 namespace {
 
@@ -162,16 +163,16 @@ TEST_F(EyeLevel, TheSubscriptionEndsWithTheBackground) {
 
 namespace {
 
-// The shipped first level with the recorded "drive right, look right with the eye for 5 s".
+// The first drive demonstration with the recorded "drive right, look right with the eye for 5 s".
 TEST(FirstLevelEye, EyeHeldRightStopsAtTheRightBoundAndTheLayersSlideBySpeed) {
   eng::Audio::SetHeadless(true);
   eng::Report::Clear();
   eng::Host host;
-  ASSERT_TRUE(host.LoadBuildIndex(1)) << host.errors()[0];
+  ASSERT_TRUE(demolevel::Load(host, demolevel::kDrive)) << host.world().lastSceneError;
   eng::InputScript script;
   std::string error;
   ASSERT_TRUE(
-      script.LoadFile(std::string(TAVROLO_CONTENT_DIR) + "/inputs/s1l1-eye-and-parallax.json",
+      script.LoadFile(std::string(TAVROLO_CONTENT_DIR) + "/inputs/demo-drive-eye-and-parallax.json",
                       host.frameTime, error))
       << error;
   host.SetScript(std::move(script));

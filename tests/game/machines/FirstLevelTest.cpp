@@ -4,20 +4,22 @@
 #include "engine/core/Report.h"
 #include "engine/data/Host.h"
 #include "game/machines/CarInputManager.h"
+#include "support/DemoLevel.h"
 
 namespace {
 
-// The shipped first level with the recorded "drive right, next, previous twice" input.
+// The first drive demonstration with the recorded "drive right, next, previous twice" input.
 TEST(FirstLevel, TruckDrivesRightAndTheArrowsSwitchVehiclesWithWrapAround) {
   eng::Audio::SetHeadless(true);
   eng::Report::Clear();
   eng::Host host;
-  ASSERT_TRUE(host.LoadBuildIndex(1)) << host.errors()[0];
+  ASSERT_TRUE(demolevel::Load(host, demolevel::kDrive)) << host.world().lastSceneError;
   EXPECT_EQ(host.world().activeScene().name, "S1L1");
   eng::InputScript script;
   std::string error;
-  ASSERT_TRUE(script.LoadFile(std::string(TAVROLO_CONTENT_DIR) + "/inputs/s1l1-drive-and-switch.json",
-                              host.frameTime, error))
+  ASSERT_TRUE(
+      script.LoadFile(std::string(TAVROLO_CONTENT_DIR) + "/inputs/demo-drive-and-switch.json",
+                      host.frameTime, error))
       << error;
   host.SetScript(std::move(script));
   host.Step(300);

@@ -22,7 +22,7 @@ struct ObjectKey {
 };
 constexpr ObjectKey kObjectKeys[] = {{"id", InObject},
                                      {"name", InObject | InOverride},
-                                     {"tag", InObject},
+                                     {"tag", InObject | InOverride},
                                      {"layer", InObject},
                                      {"active", InObject | InOverride},
                                      {"position", InObject | InOverride},

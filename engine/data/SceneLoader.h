@@ -9,6 +9,8 @@
 //             or {"template": "vehicles/truck", "id", "name", ..., "children": [...],
 //                 "overrides": [{"path": "Child/Path", "active": b, "component": "T", "fields":
 //                 {...}}]}
+//                 (an override entry may also set the part's "name", "tag", "position",
+//                 "rotation" and "scale", so a level can tag one part of a copied vehicle)
 // References: "#id" (an object of the same file or template copy), "#id/Child/Path",
 // "/Root/Child" (a path from the file's top level) and "." (the object itself).
 #include <filesystem>

@@ -68,6 +68,20 @@ TEST(Templates, CopyKeepsItsOwnIdsAndTakesOverrides) {
   EXPECT_EQ(first->FindChild("Label")->GetComponent<eng::ConsoleMessage>()->message, "stick");
 }
 
+// A level marks one part of a copied template, e.g. the wrecking ball a breakable crate
+// reacts to, without a template of its own.
+TEST(Templates, AnOverrideTagsOnePartOfTheCopyOnly) {
+  eng::Host host(TestContent());
+  ASSERT_TRUE(host.LoadText(R"({"objects": [
+    {"template": "stick", "name": "Tagged", "overrides": [{"path": "Label", "tag": "Destructer"}]},
+    {"template": "stick", "name": "Plain"}
+  ]})"))
+      << host.errors()[0];
+  EXPECT_EQ(host.world().Find("Tagged")->FindChild("Label")->tag, "Destructer");
+  EXPECT_EQ(host.world().Find("Plain")->FindChild("Label")->tag, "Untagged");
+  EXPECT_NE(host.world().Find("Tagged")->tag, "Destructer");
+}
+
 struct BrokenCase {
   const char* name;
   const char* text;

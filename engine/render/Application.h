@@ -1,5 +1,6 @@
 #pragma once
 // The running program as the game sees it: frame-rate cap, quitting, build facts.
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -25,6 +26,15 @@ class Application {
   // Development builds unlock testing aids; release builds (NDEBUG) do not.
   static bool isDevelopmentBuild();
 
+  // The window covers the screen. The window applies a change through its hook; without a
+  // window only the wish is kept.
+  static bool fullscreen() { return fullscreen_; }
+  static void fullscreen(bool on) {
+    fullscreen_ = on;
+    if (applyFullscreen) applyFullscreen(on);
+  }
+  static inline std::function<void(bool)> applyFullscreen;
+
   // Opens a web or store page in the system's browser (only logged when headless).
   static void OpenURL(const std::string& url);
 
@@ -32,6 +42,7 @@ class Application {
   static inline int targetFrameRate_ = 60;
   static inline bool quitRequested_ = false;
   static inline bool headless_ = true;
+  static inline bool fullscreen_ = false;
   static inline std::string version_;
 };
 

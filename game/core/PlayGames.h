@@ -89,6 +89,9 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   // returns the key, or an empty string when it could not be kept.
   static std::string KeepAside(const std::string& why);
 
+  // Signed in to the game services (none: never).
+  static bool IsSignedIn();
+
   static std::string GameDataToString();
   // False, with nothing applied, for a text that is not a readable JSON object.
   static bool StringToGameData(const std::string& data);
@@ -114,7 +117,6 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   static void OnCommitted(const std::string& text, bool committed);
   static void SetUpNewProfile();
 
-  static bool IsSignedIn();
   static void Report(const std::string& leaderboardId, int score);
   static CloudVariables& Profile();
 

@@ -21,6 +21,7 @@
 #include "game/machines/CarInputManager.h"
 #include "game/machines/LoadingBar.h"
 #include "game/machines/MachineController.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/BackManager.h"
 #include "game/ui/UiLinks.h"
 
@@ -95,6 +96,14 @@ void LinkLevelBackKey() {
     BackManager::RegisterMe(std::move(action), owner);
   };
   LevelLinks::clearBackStack = [] { BackManager::UnRegisterAll(); };
+  // The pause panel's music and sound switches, and the exit's full music volume.
+  LevelLinks::invertMusic = [](eng::UIImage* image) {
+    AudioManager::Instance()->InvertMusic(image);
+  };
+  LevelLinks::invertSound = AudioManager::InvertSound;
+  LevelLinks::changeMusicVolume = [](float volume) {
+    AudioManager::Instance()->ChangeMusicVolume(volume);
+  };
   BackManager::levelBack = []() -> std::string {
     MenuManager* menu = MenuManager::Instance;
     if (!menu) return "ignored: no level menu";

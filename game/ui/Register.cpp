@@ -3,7 +3,9 @@
 #include "engine/data/Registry.h"
 #include "game/ui/AlertAnimation.h"
 #include "game/ui/AlertManager.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/BackManager.h"
+#include "game/ui/GameSettings.h"
 #include "game/ui/IconTextChanger.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MenuCameraController.h"
@@ -35,6 +37,8 @@ void RegisterAnimations() {
 void RegisterUiShell() {
   MainMenu::Register();
   BackManager::Register();
+  AudioManager::Register();
+  GameSettings::Register();
   ServicesOverlay::Register();
   AlertManager::Register();
   LowCoinsAlert::Register();

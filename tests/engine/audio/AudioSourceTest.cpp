@@ -210,7 +210,8 @@ TEST(AudioClip, LengthsOfTheShippedSoundsAreKnownWithoutADevice) {
   const Case cases[] = {
       {"sounds/engine-small.wav", 1.f},
       {"sounds/part-hydraulic.wav", 1.f},
-      {"sounds/music-menu.ogg", 8.f},
+      {"sounds/music-menu.ogg", 32.f},
+      {"sounds/music-level.ogg", 40.f},
   };
   fs::path root = eng::DefaultContentRoot();
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "game/machines/CarInputManager.h"
 #include "game/machines/MachineController.h"
 #include "game/machines/PartControllers.h"
+#include "game/ui/AudioManager.h"
 
 namespace {
 
@@ -26,12 +27,16 @@ std::string Machine(bool inverse, bool partSound) {
     {"id": "s3", "name": "ArmStick", "components": [{"type": "UIRect"}, {"type": "Joystick"}]},
     {"name": "Ground", "components": [{"type": "Rigidbody2D", "bodyType": "Static"}]},
     {"id": "crane", "name": "Crane", "components": [
-      {"type": "MachineController", "vehicleName": "HeavyLifter", )" + sound + R"(
+      {"type": "MachineController", "vehicleName": "HeavyLifter", )" +
+         sound + R"(
        "movingParts": [
-         {"movementJoystick": "#s0", "force": 1, "inverse": )" + inv + R"(},
-         {"movementJoystick": "#s1", "force": 25, "inverse": )" + inv + R"(},
+         {"movementJoystick": "#s0", "force": 1, "inverse": )" +
+         inv + R"(},
+         {"movementJoystick": "#s1", "force": 25, "inverse": )" +
+         inv + R"(},
          {"movementJoystick": "#s2", "force": 0.25},
-         {"movementJoystick": "#s3", "force": 0.25, "inverse": )" + inv + R"(}]}],
+         {"movementJoystick": "#s3", "force": 0.25, "inverse": )" +
+         inv + R"(}]}],
      "children": [
       {"name": "Boom", "components": [{"type": "LinearController", "partIndexAtMachineController": 0,
          "joystickDirection": "Vertical", "moveDirection": "Y",
@@ -64,11 +69,14 @@ struct Parts : ::testing::Test {
   void Load(bool inverse = false, bool sound = true) {
     eng::Audio::SetHeadless(true);
     CloudVariables::Instance()->SoundVolume(1.f);
+    AudioManager::IsSoundOpen(true);  // as the loaded profile leaves it
     ASSERT_TRUE(host.LoadText(Machine(inverse, sound))) << host.errors()[0];
     host.Step(1);
   }
   eng::Object* Find(const std::string& path) { return host.world().Find(path); }
-  eng::Joystick* Stick(const std::string& name) { return Find(name)->GetComponent<eng::Joystick>(); }
+  eng::Joystick* Stick(const std::string& name) {
+    return Find(name)->GetComponent<eng::Joystick>();
+  }
   float Y(const std::string& section) { return Find("Crane/Boom/" + section)->localPosition().y; }
   eng::HingeJoint2D* Hinge() { return Find("Crane/Arm")->GetComponent<eng::HingeJoint2D>(); }
 };

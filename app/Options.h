@@ -40,6 +40,8 @@ std::filesystem::path FindContent(const Options& o, const char* argv0,
 int RunHeadless(const Options& o);
 int RunWindow(const Options& o);
 int RunCheck(const Options& o);
+// Prints the shown texts of the named content files as a gettext template (.pot).
+int RunTexts(const Options& o);
 int RunProfile(const Options& o);
 
 }  // namespace tavrolo

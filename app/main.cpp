@@ -32,6 +32,7 @@ namespace {
 const char* kHelp = R"(Usage: tavrolo [OPTION]...            play in a window
        tavrolo --headless [OPTION]...  run without a window and print a JSON report
        tavrolo check [PATH]...         check scene and template files (default: content/)
+       tavrolo texts [PATH]...         print the texts they show as a gettext template
        tavrolo profile show|export FILE|import FILE|reset   look at or move the saved profile
 
 Options:
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
 
   if (!o.command.empty()) {
     if (o.command[0] == "check") return RunCheck(o);
+    if (o.command[0] == "texts") return RunTexts(o);
     if (o.command[0] == "profile") return RunProfile(o);
     std::fprintf(stderr, "tavrolo: unknown command '%s'\nTry 'tavrolo --help'.\n",
                  o.command[0].c_str());

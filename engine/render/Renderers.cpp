@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DisplayText.h"
+
 namespace eng {
 namespace {
 
@@ -196,8 +198,9 @@ void TextRenderer::Draw(Painter& painter, const View& v) {
   float px = fontSize * std::abs(object()->lossyScale().y) * v.PixelsPerUnit();
   if (px < 1) return;
   Vec2 c = v.WorldToScreen(object()->position().xy());
-  Vec2 box = painter.MeasureText(text, px);
-  painter.Text(text, {c.x, c.y - box.y / 2}, px, color, align);
+  const std::string& shown = DisplayText(text);
+  Vec2 box = painter.MeasureText(shown, px);
+  painter.Text(shown, {c.x, c.y - box.y / 2}, px, color, align);
 }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/ui/Dropdown.h"
 
+#include "engine/core/DisplayText.h"
+
 namespace eng {
 
 int Dropdown::Constrain(int index) const {
@@ -62,7 +64,7 @@ void Dropdown::Draw(Painter& painter, const UiNode& node) {
   painter.FillRect(r, Multiply(boxColor, tint));
   float px = fontSize * node.frame.PixelsPerUnit();
   float pad = r.h * 0.25f;
-  painter.Text(captionText(), {r.x + pad, r.y + (r.h - px * 1.2f) / 2 + px * 0.1f}, px,
+  painter.Text(DisplayText(captionText()), {r.x + pad, r.y + (r.h - px * 1.2f) / 2 + px * 0.1f}, px,
                Multiply(textColor, tint), TextAlign::Left);
   // A small arrow at the right says it opens.
   float a = r.h * 0.2f, cx = r.x + r.w - pad - a, cy = r.y + r.h / 2;
@@ -75,8 +77,9 @@ void Dropdown::DrawList(Painter& painter, const UiNode& node) {
   for (int i = 0; i < int(options.size()); ++i) {
     Rect row = OptionRect(i, node.rect, node.screen);
     painter.FillRect(row, i == value_ ? highlightColor : listColor);
-    painter.Text(options[i], {row.x + row.h * 0.25f, row.y + (row.h - px * 1.2f) / 2 + px * 0.1f},
-                 px, textColor, TextAlign::Left);
+    painter.Text(DisplayText(options[i]),
+                 {row.x + row.h * 0.25f, row.y + (row.h - px * 1.2f) / 2 + px * 0.1f}, px,
+                 textColor, TextAlign::Left);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Label.h"
 
+#include "engine/core/DisplayText.h"
+
 namespace eng {
 
 std::vector<std::string> Label::Wrap(Painter& painter, const std::string& text, float pixelSize,
@@ -38,11 +40,12 @@ void Label::Draw(Painter& painter, const UiNode& node) {
   float px = fontSize * node.frame.PixelsPerUnit();
   if (px <= 0) return;
   const Rect& r = node.rect;
-  auto lines = Wrap(painter, text, px, r.w);
+  const std::string& shown = DisplayText(text);
+  auto lines = Wrap(painter, shown, px, r.w);
   // Shrinks in steps of a tenth; a few tries find a size for any text that fits at all.
   for (int i = 0; shrinkToFit && i < 20 && px * 1.2f * float(lines.size()) > r.h && px > 4; ++i) {
     px *= 0.9f;
-    lines = Wrap(painter, text, px, r.w);
+    lines = Wrap(painter, shown, px, r.w);
   }
   float lineHeight = px * 1.2f;
   float y = r.y + (r.h - lineHeight * lines.size()) / 2;

@@ -1,5 +1,6 @@
 #include "engine/ui/TextField.h"
 
+#include "engine/core/DisplayText.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng {
@@ -79,7 +80,7 @@ void TextField::Draw(Painter& painter, const UiNode& node) {
   float pad = r.h * 0.25f;
   float top = r.y + (r.h - px * 1.2f) / 2;
   bool empty = text_.empty();
-  const std::string& shown = empty ? placeholder : text_;
+  const std::string& shown = empty ? DisplayText(placeholder) : text_;
   painter.Text(shown, {r.x + pad, top + px * 0.1f}, px,
                Multiply(empty ? placeholderColor : textColor, tint), TextAlign::Left);
   if (focused_) {

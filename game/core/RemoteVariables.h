@@ -20,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "game/core/EfficiencyData.h"
 #include "game/core/GenericSingletonClass.h"
+#include "platform/localization/Mark.h"
 
 namespace plat {
 struct RemoteSettingsUpdate;
@@ -33,9 +34,9 @@ class RemoteVariables : public GenericSingletonClass<RemoteVariables> {
   static constexpr const char* StopVersionKey = "StopVersion";
   static constexpr const char* NeedUpdateVersionKey = "NeedUpdateVersion";
   static constexpr const char* OptionalUpdateText =
-      "A new version is available in the store!\nPlease update your game from the store!";
+      N_("A new version is available in the store!\nPlease update your game from the store!");
   static constexpr const char* ForcedUpdateText =
-      "This version of Tavrolo is obsolete!\nPlease update your game from the store!";
+      N_("This version of Tavrolo is obsolete!\nPlease update your game from the store!");
 
   // Coins for one petrol refill.
   int CoinsForPetrol() const { return _coinsForPetrol; }

@@ -12,6 +12,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/Services.h"
 #include "game/economy/Adverts.h"
+#include "game/ui/Terms.h"
 #include "platform/ads/DesktopAdvertising.h"
 
 namespace {
@@ -66,9 +67,9 @@ void Draw(eng::Painter& p) {
     p.OutlineRect(strip, {0.3f, 0.3f, 0.3f, 1}, 2 * scale);
     p.FillRect({strip.x + 6 * scale, strip.y + 12 * scale, 30 * scale, 22 * scale},
                {1, 0.75f, 0.1f, 1});
-    p.Text("Ad", {strip.x + 21 * scale, strip.y + 14 * scale}, 16 * scale, {0.1f, 0.1f, 0.1f, 1},
-           eng::TextAlign::Center);
-    p.Text("Big Rig Rentals - diggers by the day",
+    p.Text(Term("Ad"), {strip.x + 21 * scale, strip.y + 14 * scale}, 16 * scale,
+           {0.1f, 0.1f, 0.1f, 1}, eng::TextAlign::Center);
+    p.Text(Term("Big Rig Rentals - diggers by the day"),
            {strip.x + w / 2 + 22 * scale, strip.y + 16 * scale}, 14 * scale,
            {0.15f, 0.15f, 0.2f, 1}, eng::TextAlign::Center);
   }
@@ -79,10 +80,11 @@ void Draw(eng::Painter& p) {
   p.FillRect(card, showing->rewarded ? eng::Color{0.16f, 0.35f, 0.6f, 1}
                                      : eng::Color{0.45f, 0.25f, 0.55f, 1});
   p.OutlineRect(card, {1, 0.78f, 0.25f, 1}, 3 * scale);
-  p.Text(showing->rewarded ? "Video advert" : "Advertisement", {size.x / 2, card.y + 30 * scale},
-         48 * scale, {1, 1, 1, 1}, eng::TextAlign::Center);
-  p.Text("Tavrolo desktop adverts: " + showing->unit, {size.x / 2, card.y + 110 * scale},
-         24 * scale, {0.85f, 0.9f, 1, 1}, eng::TextAlign::Center);
+  p.Text(showing->rewarded ? Term("Video advert") : Term("Advertisement"),
+         {size.x / 2, card.y + 30 * scale}, 48 * scale, {1, 1, 1, 1}, eng::TextAlign::Center);
+  p.Text(TermFormat("Tavrolo desktop adverts: {0}", {showing->unit}),
+         {size.x / 2, card.y + 110 * scale}, 24 * scale, {0.85f, 0.9f, 1, 1},
+         eng::TextAlign::Center);
   // The progress of the countdown.
   float done = showing->seconds > 0 ? 1 - showing->remaining / showing->seconds : 1;
   eng::Rect bar{card.x + 40 * scale, card.y + card.h - 70 * scale, card.w - 80 * scale, 18 * scale};
@@ -91,16 +93,16 @@ void Draw(eng::Painter& p) {
   std::string line;
   if (showing->remaining > 0) {
     int left = int(std::ceil(showing->remaining));
-    line = showing->rewarded ? "Reward in " + std::to_string(left) + " s"
-                             : "Closes in " + std::to_string(left) + " s";
+    line = showing->rewarded ? TermFormat("Reward in {0} s", {std::to_string(left)})
+                             : TermFormat("Closes in {0} s", {std::to_string(left)});
   } else {
-    line = showing->rewarded ? "Reward earned!" : "Thanks for watching";
+    line = showing->rewarded ? Term("Reward earned!") : Term("Thanks for watching");
   }
   p.Text(line, {size.x / 2, card.y + card.h + 30 * scale}, 36 * scale, {1, 1, 1, 1},
          eng::TextAlign::Center);
   p.Text(showing->rewarded && showing->remaining > 0
-             ? "Tap or Esc to close (no reward before the end)"
-             : "Tap or Esc to close",
+             ? Term("Tap or Esc to close (no reward before the end)")
+             : Term("Tap or Esc to close"),
          {size.x / 2, card.y + card.h + 90 * scale}, 24 * scale, {0.7f, 0.7f, 0.7f, 1},
          eng::TextAlign::Center);
 }

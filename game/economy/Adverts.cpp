@@ -12,6 +12,7 @@
 #include "game/core/Services.h"
 #include "game/level/LevelLinks.h"
 #include "game/ui/AlertManager.h"
+#include "game/ui/Terms.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Settings.h"
 
@@ -160,7 +161,7 @@ void RewardedVideoAd::ShowRewardedAd(bool giveReward) {
     return;
   }
   CreateAndLoadRewardedAd();
-  ShowMessage("Ohh!", "Video is not available right now\nTry again later!");
+  ShowMessage(N_("Ohh!"), N_("Video is not available right now\nTry again later!"));
 }
 
 void RewardedVideoAd::ShowRewardedAdIfAllowed(bool giveReward) {
@@ -196,7 +197,7 @@ void RewardedVideoAd::PayShowing(int showing) {
   found->paid = true;
   if (!found->giveReward) return;
   const int coins = GlobalGameManager::VideoAdRewardCoins;
-  ShowMessage(nullptr, "Awesome!\nYou Got " + std::to_string(coins) + " Coins...");
+  ShowMessage(nullptr, TermFormat("Awesome!\nYou Got {0} Coins...", {std::to_string(coins)}));
   CloudVariables& profile = *CloudVariables::Instance();
   profile.Coins(profile.Coins() + coins);
   Services::analytics()->Resource(plat::ResourceFlow::Source, ToString(GameCurrencyType::Coin),

@@ -13,6 +13,7 @@
 #include "game/core/Services.h"
 #include "game/economy/Adverts.h"
 #include "game/ui/AlertManager.h"
+#include "game/ui/Terms.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/store/Store.h"
 
@@ -278,7 +279,7 @@ plat::PurchaseProcessingResult IAPManager::ProcessPurchase(const plat::Purchase&
   if (id == NoAds) {
     profile.IsAdsPurchased(true);
     SaveGameStatus();
-    ShowThanks("Awesome!\nAds removed forever!\nThanks");
+    ShowThanks(N_("Awesome!\nAds removed forever!\nThanks"));
   } else if (id == StarterPack) {
     // Ad removal first, so the one save that follows stores both.
     profile.IsAdsPurchased(true);
@@ -315,8 +316,10 @@ void IAPManager::GiveCoinsToAccount(int coins, bool noAds) {
   CloudVariables& profile = *CloudVariables::Instance();
   profile.Coins(profile.Coins() + coins);
   SaveGameStatus();
-  ShowThanks("Awesome!\nYou Got " + std::to_string(coins) + " Coins...\n" +
-             (noAds ? "Ads removed forever!\n" : "") + "Thanks");
+  std::string amount = std::to_string(coins);
+  ShowThanks(
+      noAds ? TermFormat("Awesome!\nYou Got {0} Coins...\nAds removed forever!\nThanks", {amount})
+            : TermFormat("Awesome!\nYou Got {0} Coins...\nThanks", {amount}));
 }
 
 void IAPManager::ShowThanks(const std::string& description) {

@@ -11,6 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/UiSystem.h"
 #include "game/economy/IAPManager.h"
+#include "game/ui/Terms.h"
 
 namespace {
 
@@ -25,9 +26,10 @@ State& S() {
 }
 
 std::string ProductName(const std::string& id) {
-  if (id == IAPManager::NoAds) return "Remove ads forever";
-  if (id == IAPManager::StarterPack) return "Starter pack: 2500 coins, no ads";
-  if (int coins = IAPManager::PackCoins(id)) return std::to_string(coins) + " coins";
+  if (id == IAPManager::NoAds) return Term("Remove ads forever");
+  if (id == IAPManager::StarterPack) return Term("Starter pack: 2500 coins, no ads");
+  if (int coins = IAPManager::PackCoins(id))
+    return TermFormat("{0} coins", {std::to_string(coins)});
   return id;
 }
 
@@ -88,18 +90,18 @@ void Draw(eng::Painter& p) {
   p.FillRect({0, 0, size.x, size.y}, {0, 0, 0, 0.65f});
   p.FillRect(l.panel, {0.12f, 0.14f, 0.2f, 0.98f});
   p.OutlineRect(l.panel, {1, 0.78f, 0.25f, 1}, 2 * scale);
-  p.Text("Confirm purchase", {size.x / 2, l.panel.y + 24 * scale}, 40 * scale, {1, 0.78f, 0.25f, 1},
-         eng::TextAlign::Center);
+  p.Text(Term("Confirm purchase"), {size.x / 2, l.panel.y + 24 * scale}, 40 * scale,
+         {1, 0.78f, 0.25f, 1}, eng::TextAlign::Center);
   p.Text(ProductName(s.prompt.productId), {size.x / 2, l.panel.y + 100 * scale}, 32 * scale,
          {1, 1, 1, 1}, eng::TextAlign::Center);
-  p.Text("Price: " + s.prompt.price, {size.x / 2, l.panel.y + 150 * scale}, 32 * scale,
-         {1, 0.85f, 0.3f, 1}, eng::TextAlign::Center);
+  p.Text(TermFormat("Price: {0}", {s.prompt.price}), {size.x / 2, l.panel.y + 150 * scale},
+         32 * scale, {1, 0.85f, 0.3f, 1}, eng::TextAlign::Center);
   p.FillRect(l.buy, {0.2f, 0.65f, 0.3f, 1});
-  p.Text("Buy", {l.buy.x + l.buy.w / 2, l.buy.y + 16 * scale}, 34 * scale, {1, 1, 1, 1},
+  p.Text(Term("Buy"), {l.buy.x + l.buy.w / 2, l.buy.y + 16 * scale}, 34 * scale, {1, 1, 1, 1},
          eng::TextAlign::Center);
   p.FillRect(l.cancel, {0.45f, 0.45f, 0.5f, 1});
-  p.Text("Cancel", {l.cancel.x + l.cancel.w / 2, l.cancel.y + 16 * scale}, 34 * scale, {1, 1, 1, 1},
-         eng::TextAlign::Center);
+  p.Text(Term("Cancel"), {l.cancel.x + l.cancel.w / 2, l.cancel.y + 16 * scale}, 34 * scale,
+         {1, 1, 1, 1}, eng::TextAlign::Center);
 }
 
 }  // namespace

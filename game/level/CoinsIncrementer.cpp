@@ -10,6 +10,7 @@
 #include "game/level/RandomTreasure.h"
 #include "game/ui/AlertManager.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/Terms.h"
 
 void CoinsIncrementer::Start() {
   _coinsManager = CoinsManager::Instance;
@@ -39,8 +40,9 @@ void CoinsIncrementer::OpenChest(const CoinType& type, eng::Object* chest) {
   coins->IncrementCoins(reward);
   PlaySound(type);
   if (AlertManager* alerts = AlertManager::Instance)
-    alerts->ShowMessage("WOW", "You found a big TREASURE BOX! Awesome, You Got " +
-                                   std::to_string(reward) + " Coins.");
+    alerts->ShowMessage(N_("WOW"),
+                        TermFormat("You found a big TREASURE BOX! Awesome, You Got {0} Coins.",
+                                   {std::to_string(reward)}));
   eng::World::Current().Destroy(chest);
 }
 

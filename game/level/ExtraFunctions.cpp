@@ -8,6 +8,7 @@
 #include "game/level/ExitScript.h"
 #include "game/level/LevelLinks.h"
 #include "game/ui/AlertManager.h"
+#include "game/ui/Terms.h"
 
 namespace {
 
@@ -27,12 +28,13 @@ void ExtraFunctions::SetHomeAlertDescriptions(int totalGold) {
     return;
   }
   int count = *collected;
-  SetDescription("You have collected " + std::to_string(count) +
-                 " Golds. \nYou need Total: " + std::to_string(totalGold) + " Golds");
+  SetDescription(TermFormat("You have collected {0} Golds. \nYou need Total: {1} Golds",
+                            {std::to_string(count), std::to_string(totalGold)}));
   if (count < totalGold || _finished) return;
   _finished = true;
-  SetDescription("Nice!\nYou have collected " + std::to_string(count) +
-                 " Golds. \nYou have awarded with " + std::to_string(count) + " Coins");
+  SetDescription(
+      TermFormat("Nice!\nYou have collected {0} Golds. \nYou have awarded with {0} Coins",
+                 {std::to_string(count)}));
   if (CoinsManager* coins = CoinsManager::Instance) coins->IncrementCoins(count);
   invokeObj.Invoke();
   if (ExitScript* exit = ExitScript::Instance) exit->ExitLevel();

@@ -20,6 +20,7 @@
 #include "game/machines/CarInputManager.h"
 #include "game/machines/MachineController.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/Terms.h"
 #include "platform/analytics/Analytics.h"
 
 namespace {
@@ -68,9 +69,10 @@ void MenuManager::Start() {
                        "\" has no \"L\" before its level number; its level name stays empty");
   _seasonName = parts.season;
   _levelName = "L" + parts.number;
-  if (eng::Label* title = pausedMenuLevelName.get()) title->SetText("Level " + parts.number);
+  if (eng::Label* title = pausedMenuLevelName.get())
+    title->SetText(TermFormat("Level {0}", {parts.number}));
   if (eng::Label* title = gameOverMenuLevelName.get())
-    title->SetText("Level " + parts.number + " Completed!");
+    title->SetText(TermFormat("Level {0} Completed!", {parts.number}));
   Services::analytics()->Progression(plat::ProgressionStatus::Start, _seasonName, _levelName);
 }
 
@@ -230,7 +232,7 @@ void MenuManager::NameButtonsToUnbuiltScenesHome() {
       const int* index = std::get_if<int>(&entry.argument);
       if (!entry.op || entry.op->name != "LoadScene" || !index || SceneBuilt(*index)) continue;
       if (auto* label = button->object()->GetComponentInChildren<eng::Label>(true))
-        label->SetText("Home");
+        label->SetText(N_("Home"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/level/MenuManager.h"
 #include "game/machines/CarInputManager.h"
 #include "game/machines/MachineController.h"
+#include "game/ui/Terms.h"
 #include "platform/analytics/Analytics.h"
 
 namespace {
@@ -229,8 +230,8 @@ void SnackbarMessages::ShowMessageVehicleIsChanged() {
     }
     _requiredMachineController = needed;
   }
-  SetText(std::string(guidelineMessages ? NeedVehicleGuided : NeedVehicle) +
-          ToString(needed->vehicleName) + NeedVehicleEnd);
+  SetText(TermFormat(guidelineMessages ? NeedVehicleGuidedText : NeedVehicleText,
+                     {ToString(needed->vehicleName)}));
   Show();
 }
 

@@ -27,6 +27,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Label.h"
+#include "game/ui/Terms.h"
 
 class CarInputManager;
 class MachineController;
@@ -51,12 +52,16 @@ class SnackbarMessages : public eng::Component {
   ~SnackbarMessages() override;
 
   static constexpr const char* PetrolEmptyGuided =
-      "Ohh! Petrol tank is empty! Please click on vehicle & fill petrol.";
-  static constexpr const char* PetrolEmpty = "Ohh! Petrol tank is empty! Please fill petrol.";
+      N_("Ohh! Petrol tank is empty! Please click on vehicle & fill petrol.");
+  static constexpr const char* PetrolEmpty = N_("Ohh! Petrol tank is empty! Please fill petrol.");
   static constexpr const char* NeedVehicleGuided =
       "Press Right/Left arrow key to drive next vehicle! You need ";
   static constexpr const char* NeedVehicle = "You need ";
   static constexpr const char* NeedVehicleEnd = " To complete current task.";
+  // The whole message with the vehicle's name at {0}: languages order their words their own way.
+  static constexpr const char* NeedVehicleGuidedText = N_(
+      "Press Right/Left arrow key to drive next vehicle! You need {0} To complete current task.");
+  static constexpr const char* NeedVehicleText = N_("You need {0} To complete current task.");
 
   bool isVisible = false;
   eng::Handle<eng::Label> textMeshPro;

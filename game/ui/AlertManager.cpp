@@ -13,6 +13,7 @@
 #include "game/core/Services.h"
 #include "game/ui/BackManager.h"
 #include "game/ui/SkipButtonPrice.h"
+#include "game/ui/Terms.h"
 #include "game/ui/UiLinks.h"
 #include "platform/analytics/Analytics.h"
 
@@ -240,7 +241,7 @@ void AlertManager::WatchHelpVideo() {
     eng::Application::OpenURL(_vidUrls[static_cast<std::size_t>(b - 1)]);
     return;
   }
-  ShowMessage("Ohh!", "Video is coming soon!\nYou can skip level for now.");
+  ShowMessage(N_("Ohh!"), N_("Video is coming soon!\nYou can skip level for now."));
 }
 
 void AlertManager::CloseAlert() {

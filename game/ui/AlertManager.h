@@ -27,6 +27,7 @@
 #include "engine/ui/Label.h"
 #include "game/core/TemplateRef.h"
 #include "game/ui/LowCoinsAlert.h"
+#include "game/ui/Terms.h"
 
 class AlertManager : public eng::Component {
  public:
@@ -47,9 +48,9 @@ class AlertManager : public eng::Component {
     AlertButton buyNowBtn, buyNow200Btn, buyNowVisitShopBtn, videoAdBtn, btnVideoHelp, btnSkipLevel;
   };
 
-  static constexpr const char* DefaultHeading = "Hurry";
+  static constexpr const char* DefaultHeading = N_("Hurry");
   static constexpr int DefaultHeadingSize = 70;
-  static constexpr const char* DefaultDescription = "You Got Some Coins...";
+  static constexpr const char* DefaultDescription = N_("You Got Some Coins...");
   static constexpr int DefaultDescSize = 30;
   // Real seconds between a request and the window while a low-coins panel slides out.
   static constexpr float WaitForLowCoinsPanel = 2.0f;

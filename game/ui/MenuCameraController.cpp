@@ -8,12 +8,15 @@
 #include "engine/data/Registry.h"
 #include "game/core/GlobalGameManager.h"
 #include "game/ui/Terms.h"
+#include "platform/localization/Localization.h"
 
 void MenuCameraController::Start() {
   Instance = this;
   currentSeason = GlobalGameManager::ActiveSeason;
   if (currentSeason < 0 || currentSeason >= _maxSeasons) currentSeason = 0;
   ActivateCurrent();
+  _languageChanged = plat::Localization::Instance().LanguageChanged.Connect(
+      [this](const std::string&) { SetTitle(); });
 }
 
 void MenuCameraController::SetCamera(int season, bool on) {

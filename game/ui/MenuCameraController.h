@@ -9,9 +9,11 @@
 //   seconds of game time; presses within the wait all settle on the last season chosen.
 // - The arrows do nothing while a level panel is open.
 // - Each switch that completes is reported under "seasonMap" (season, title, camera).
+// - The title is written again when the language changes.
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
@@ -51,4 +53,5 @@ class MenuCameraController : public eng::Component {
 
   int _maxSeasons = 6;
   bool _isLevelsShown = false;
+  eng::Connection _languageChanged;  // ends when the carousel goes
 };

@@ -16,6 +16,7 @@
 #include "game/ui/IconTextChanger.h"
 #include "game/ui/MenuCameraController.h"
 #include "game/ui/Terms.h"
+#include "platform/localization/Localization.h"
 
 namespace {
 
@@ -64,6 +65,12 @@ CloudVariables& MenuIconsCreator::Profile() {
 }
 
 void MenuIconsCreator::OnEnable() {
+  _languageChanged =
+      plat::Localization::Instance().LanguageChanged.Connect([this](const std::string&) {
+        if (!_chestTerm) return;
+        _chestCaption = TermWithQuantity(_chestTerm, _chestCoins);
+        if (eng::Label* msg = chestMsg.get()) msg->SetText(_chestCaption);
+      });
   _cloudVariables.reset();
   CloudVariables& p = Profile();
   int s0 = MenuCameraController::Instance ? MenuCameraController::Instance->currentSeason : 0;
@@ -210,15 +217,16 @@ void MenuIconsCreator::CoinsChestSettings(bool isLastPanel) {
   const char* term;
   const std::vector<eng::AssetRef>* sprites;
   if (_unlockedLevels < LevelsPerSeason + 1) {
-    term = "Home/Complete 20 Levels To Get Coins.";
+    term = N_("Home/Complete 20 Levels To Get Coins.");
     sprites = &chestClosed;
   } else if (_chestOpened) {
-    term = "Already claimed some coins";
+    term = N_("Already claimed some coins");
     sprites = &chestEmpty;
   } else {
-    term = "Click to claim some coins";
+    term = N_("Click to claim some coins");
     sprites = &chestOpen;
   }
+  _chestTerm = term;
   _chestCaption = TermWithQuantity(term, _chestCoins);
   if (eng::Label* msg = chestMsg.get()) msg->SetText(_chestCaption);
   if (chest)
@@ -258,10 +266,11 @@ void MenuIconsCreator::ClaimChestCoins() {
   eng::Report::Append("chestClaims", {{"season", _currentSeason}, {"coins", _chestCoins}});
   if (AlertManager* alerts = AlertManager::Instance)
     alerts->ShowMessage(AlertManager::DefaultHeading,
-                        "Hurry! You got " + std::to_string(_chestCoins) + " Coins.");
+                        TermFormat("Hurry! You got {0} Coins.", {std::to_string(_chestCoins)}));
 }
 
 void MenuIconsCreator::OnDisable() {
+  _languageChanged.Disconnect();
   for (eng::Object* row : {row1.get(), row2.get()}) {
     if (!row) continue;
     for (auto& child : row->children())

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/data/AssetRef.h"
@@ -88,4 +89,6 @@ class MenuIconsCreator : public eng::Component {
   int _chestCoins = 0;
   bool _chestOpened = false;
   std::string _chestCaption;
+  const char* _chestTerm = nullptr;  // the caption's term, written again on a change of language
+  eng::Connection _languageChanged;  // while enabled
 };

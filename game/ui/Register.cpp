@@ -45,6 +45,7 @@ void RegisterUiShell() {
   NewUpdateAlert::Register();
   SkipButtonPrice::Register();
   TermLabel::Register();
+  InstallTextTranslator();
   MenuCameraController::Register();
   IconTextChanger::Register();
   MenuIconsCreator::Register();

@@ -7,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/Services.h"
+#include "game/ui/Terms.h"
 #include "platform/core/Settings.h"
 
 namespace {
@@ -25,9 +26,9 @@ State& S() {
 std::string BoardName(const std::string& id) {
   if (const plat::Settings* settings = Services::settings()) {
     const auto& ids = settings->leaderboards;
-    if (id == ids.coins) return "Coins";
-    if (id == ids.spinner) return "Spinner winnings";
-    if (id == ids.card) return "Card winnings";
+    if (id == ids.coins) return Term("Coins");
+    if (id == ids.spinner) return Term("Spinner winnings");
+    if (id == ids.card) return Term("Card winnings");
   }
   return id;
 }
@@ -56,16 +57,16 @@ void ServicesOverlay::Show(const plat::GameServicesOverlay& what) {
   s.lines.clear();
   switch (what.screen) {
     case plat::GameServicesScreen::Achievements:
-      s.title = "Achievements";
-      s.lines.push_back("No achievements yet");
+      s.title = Term("Achievements");
+      s.lines.push_back(Term("No achievements yet"));
       break;
     case plat::GameServicesScreen::Leaderboard:
     case plat::GameServicesScreen::AllLeaderboards:
-      s.title = "Leaderboards";
+      s.title = Term("Leaderboards");
       for (const auto& row : what.rows)
         s.lines.push_back(BoardName(row.leaderboardId) + "   " +
                           (row.bestScore ? std::to_string(*row.bestScore) : std::string("-")));
-      if (s.lines.empty()) s.lines.push_back("No scores yet");
+      if (s.lines.empty()) s.lines.push_back(Term("No scores yet"));
       break;
   }
 }
@@ -91,8 +92,8 @@ void ServicesOverlay::Draw(eng::Painter& p) {
     p.Text(line, {size.x / 2, y}, 30 * scale, {1, 1, 1, 1}, eng::TextAlign::Center);
     y += 50 * scale;
   }
-  p.Text("Tap to close", {size.x / 2, panel.y + h - 40 * scale}, 22 * scale, {0.7f, 0.7f, 0.7f, 1},
-         eng::TextAlign::Center);
+  p.Text(Term("Tap to close"), {size.x / 2, panel.y + h - 40 * scale}, 22 * scale,
+         {0.7f, 0.7f, 0.7f, 1}, eng::TextAlign::Center);
 }
 
 void ServicesOverlay::Register() {

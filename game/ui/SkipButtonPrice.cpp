@@ -5,9 +5,10 @@
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
 #include "game/core/GlobalGameManager.h"
+#include "game/ui/Terms.h"
 
 std::string SkipButtonPrice::Caption(int price) {
-  return "Skip Level\n" + std::to_string(price) + " Coins";
+  return TermFormat("Skip Level\n{0} Coins", {std::to_string(price)});
 }
 
 void SkipButtonPrice::Start() {

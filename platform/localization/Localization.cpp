@@ -221,10 +221,18 @@ void Localization::EnsureLoaded() {
       _languages[catalogue.Name()] = std::move(catalogue);
     }
   }
-  if (_current.empty()) {
+  if (_current.empty() || !_languages.count(_current)) {
     std::string stored = eng::Prefs::GetString(CurrentLanguageKey);
     _current = _languages.count(stored) ? stored : DefaultLanguage;
   }
+  Point();
+}
+
+void Localization::Point() {
+  auto current = _languages.find(_current);
+  _currentCatalogue = current == _languages.end() ? nullptr : &current->second;
+  auto english = _languages.find(DefaultLanguage);
+  _englishCatalogue = english == _languages.end() ? nullptr : &english->second;
 }
 
 int Localization::SourceCount() {
@@ -240,8 +248,11 @@ std::string Localization::CurrentLanguage() {
 bool Localization::CurrentLanguage(const std::string& name) {
   EnsureLoaded();
   if (!_languages.count(name)) return false;
+  bool changed = name != _current;
   _current = name;
+  Point();
   eng::Prefs::SetString(CurrentLanguageKey, name);
+  if (changed) LanguageChanged.Invoke(_current);
   return true;
 }
 
@@ -261,6 +272,16 @@ void Localization::AddCatalogue(PoCatalogue catalogue) {
   EnsureLoaded();
   std::string name = catalogue.Name();
   _languages[name] = std::move(catalogue);
+  Point();
+}
+
+const std::string& Localization::Lookup(const std::string& text) {
+  EnsureLoaded();
+  for (const PoCatalogue* c : {_currentCatalogue, _englishCatalogue}) {
+    if (!c) continue;
+    if (auto it = c->entries.find(text); it != c->entries.end()) return it->second;
+  }
+  return text;
 }
 
 std::optional<std::string> Localization::Find(const std::string& language,

@@ -11,12 +11,20 @@
 //   which is logged once per key. An empty msgstr counts as missing (gettext's "untranslated").
 // - The current language is stored in the preference store ("CurrentLanguage"), so a choice
 //   survives restarts; a stored name that no catalogue has falls back to English.
+// - Two kinds of msgid share the catalogues: term keys ("Home/Season", looked up by name) and
+//   texts as the scenes and code write them in English ("Resume"), which the English catalogue
+//   maps to themselves. Lookup serves the second kind for every drawn text: it never logs,
+//   and answers the text itself when no catalogue has it (numbers, names, finished texts).
+// - LanguageChanged tells code that built texts itself (with numbers inside) to build them
+//   again; plain texts follow by themselves from the next frame.
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/core/Event.h"
 
 namespace plat {
 
@@ -51,6 +59,10 @@ class Localization {
 
   // The text of a term in the current language; the key itself when no catalogue has it.
   std::string Translate(const std::string& term);
+  // The current language's text for a drawn text, else English's, else the text itself.
+  const std::string& Lookup(const std::string& text);
+  // Tells its listeners after every change of the current language (by CurrentLanguage(name)).
+  eng::Event<const std::string&> LanguageChanged;
   // Adds or replaces a catalogue in memory (tests, tools).
   void AddCatalogue(PoCatalogue catalogue);
 
@@ -62,6 +74,10 @@ class Localization {
   bool _loaded = false;
   std::map<std::string, PoCatalogue> _languages;  // by language name
   std::string _current;
+  // The current language's and English's catalogues, kept for Lookup (null when absent).
+  const PoCatalogue* _currentCatalogue = nullptr;
+  const PoCatalogue* _englishCatalogue = nullptr;
+  void Point();
   std::set<std::string> _reportedMissing;
 };
 

@@ -129,4 +129,31 @@ TEST_F(LocalizationTest, TranslatesFallsBackToEnglishThenToTheKeyAndKeepsTheChoi
   EXPECT_EQ(next.CurrentLanguage(), "German");
 }
 
+// Drawn texts: the current language, then English, then the text itself, never logged; a change
+// of language is told once per change.
+TEST_F(LocalizationTest, LookupServesDrawnTextsAndAChangeIsToldOnce) {
+  Localization l;
+  l.SetSourceFolder(folder_);
+  std::vector<std::string> told;
+  eng::Connection c =
+      l.LanguageChanged.Connect([&](const std::string& name) { told.push_back(name); });
+  struct Case {
+    const char* language;
+    const char* text;
+    const char* shown;
+  };
+  for (Case k : {Case{"English", "Home/Season", "Season"}, Case{"English", "400", "400"},
+                 Case{"German", "Home/Season", "Saison"}, Case{"German", "Only English", "only"},
+                 Case{"German", "Untranslated", "Untranslated"}, Case{"German", "Saison", "Saison"},
+                 Case{"German", "", ""}}) {
+    ASSERT_TRUE(l.CurrentLanguage(k.language));
+    EXPECT_EQ(l.Lookup(k.text), k.shown) << k.language << " " << k.text;
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"German"}));  // English to English is no change
+  ASSERT_TRUE(l.CurrentLanguage("English"));
+  EXPECT_EQ(told, (std::vector<std::string>{"German", "English"}));
+  for (auto& line : eng::Console::Lines())
+    EXPECT_EQ(line.find("no text for the term"), std::string::npos) << line;
+}
+
 }  // namespace

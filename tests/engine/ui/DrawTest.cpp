@@ -1,4 +1,8 @@
+#include <map>
+#include <set>
+
 #include "UiTestSupport.h"
+#include "engine/core/DisplayText.h"
 
 namespace {
 
@@ -95,6 +99,41 @@ TEST_F(Drawing, AShrinkingLabelDrawsSmallerUntilItsLinesFitTheRect) {
   // Three lines of 1.2 times the size fit 100 pixels, about as large as they can be.
   EXPECT_LE(texts[0].size * 1.2f * 3, 100.f);
   EXPECT_GT(texts[0].size * 1.2f * 3, 100.f * 0.9f * 0.9f);
+}
+
+}  // namespace
+
+namespace {
+
+using Translating = uitest::UiTest;
+
+// Every control that draws a text asks the game's translator, which answers the text itself when
+// it has nothing; the controls' own text fields keep what they were given.
+TEST_F(Translating, LabelsDropdownsAndPlaceholdersDrawTheTranslatorsAnswer) {
+  static const std::map<std::string, std::string> french = {
+      {"Resume", "Reprendre"}, {"Easy", "Facile"}, {"Your name", "Votre nom"}};
+  eng::SetTextTranslator([](const std::string& text) -> const std::string& {
+    auto it = french.find(text);
+    return it == french.end() ? text : it->second;
+  });
+  LoadCanvas(
+      R"({"name": "Title", "components": [)" + uitest::RectAt(0.5f, 0.5f, 0, 0, 600, 100) +
+      R"(, {"type": "Label", "text": "Resume"}]}, {"name": "Count", "components": [)" +
+      uitest::RectAt(0.5f, 0.5f, 0, 200, 600, 100) +
+      R"(, {"type": "Label", "text": "400"}]}, {"name": "Pick", "components": [)" +
+      uitest::RectAt(0.5f, 0.5f, 0, -200, 300, 50) +
+      R"(, {"type": "Dropdown", "options": ["Easy", "Hard"]}]}, {"name": "Name", "components": [)" +
+      uitest::RectAt(0.5f, 0.5f, 0, -300, 300, 50) +
+      R"(, {"type": "TextField", "placeholder": "Your name"}]})");
+  std::set<std::string> drawn;
+  for (auto& call : Draw().Of("text")) drawn.insert(call.text);
+  eng::SetTextTranslator(nullptr);
+  EXPECT_EQ(drawn, (std::set<std::string>{"Reprendre", "400", "Facile", "Votre nom"}));
+  EXPECT_EQ(Get<eng::Label>("Title")->text, "Resume");
+
+  std::set<std::string> untranslated;
+  for (auto& call : Draw().Of("text")) untranslated.insert(call.text);
+  EXPECT_EQ(untranslated, (std::set<std::string>{"Resume", "400", "Easy", "Your name"}));
 }
 
 }  // namespace

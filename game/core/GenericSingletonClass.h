@@ -28,6 +28,10 @@ class GenericSingletonClass : public eng::Component {
     return made;
   }
 
+  // The live instance if there is one, never making one: for code that runs while a world is
+  // being torn down.
+  static T* Existing() { return _instance.get(); }
+
   // True while this component is the one registered instance.
   bool IsRegisteredInstance() const { return _instance.get() == this; }
 

@@ -121,14 +121,16 @@ Settings Settings::Parse(std::string_view text, const std::string& origin,
     settings.remoteSettings.file = (baseFolder / settings.remoteSettings.file).string();
   }
 
-  const json& ads =
-      reader.Section(root, "ads",
-                     {"banner_unit", "interstitial_unit", "rewarded_unit", "desktop_init_delay_ms",
-                      "desktop_load_ms", "desktop_fill_percent", "desktop_interstitial_seconds",
-                      "desktop_video_seconds", "desktop_fail_loads"});
+  const json& ads = reader.Section(
+      root, "ads",
+      {"banner_unit", "interstitial_unit", "rewarded_unit", "mini_games_rewarded_unit",
+       "mini_games_coins_unit", "desktop_init_delay_ms", "desktop_load_ms", "desktop_fill_percent",
+       "desktop_interstitial_seconds", "desktop_video_seconds", "desktop_fail_loads"});
   settings.ads.bannerUnit = reader.String(ads, "ads.", "banner_unit");
   settings.ads.interstitialUnit = reader.String(ads, "ads.", "interstitial_unit");
   settings.ads.rewardedUnit = reader.String(ads, "ads.", "rewarded_unit");
+  settings.ads.miniGamesRewardedUnit = reader.String(ads, "ads.", "mini_games_rewarded_unit");
+  settings.ads.miniGamesCoinsUnit = reader.String(ads, "ads.", "mini_games_coins_unit");
   settings.ads.desktopInitDelayMs = reader.NonNegativeInt(ads, "ads.", "desktop_init_delay_ms");
   settings.ads.desktopLoadMs = reader.NonNegativeInt(ads, "ads.", "desktop_load_ms");
   if (ads.contains("desktop_fill_percent")) {

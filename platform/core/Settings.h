@@ -42,6 +42,10 @@ struct Settings {
     std::string bannerUnit;
     std::string interstitialUnit;
     std::string rewardedUnit;
+    // The mini-games hub's two videos: the one that grants a spin or a card, the one that pays
+    // coins.
+    std::string miniGamesRewardedUnit;
+    std::string miniGamesCoinsUnit;
     // How long the desktop advert provider takes to start, as a real SDK would.
     int desktopInitDelayMs = 0;
     // The desktop provider's adverts: how long a load takes, the share of loads that get an

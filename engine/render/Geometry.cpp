@@ -41,19 +41,20 @@ bool IsConvex(const std::vector<Vec2>& pts) {
   return sign != 0;
 }
 
-std::vector<std::array<int, 3>> Triangulate(const std::vector<Vec2>& pts) {
-  std::vector<std::array<int, 3>> tris;
+void Triangulate(const std::vector<Vec2>& pts, std::vector<int>& tris, std::vector<int>& ring) {
+  tris.clear();
   int n = int(pts.size());
-  if (n < 3) return tris;
+  if (n < 3) return;
   float area = SignedArea2(pts);
-  if (std::abs(area) < 1e-12f) return tris;
+  if (std::abs(area) < 1e-12f) return;
+  auto add = [&tris](int a, int b, int c) { tris.insert(tris.end(), {a, b, c}); };
   if (IsConvex(pts)) {
-    for (int i = 1; i + 1 < n; ++i) tris.push_back({0, i, i + 1});
-    return tris;
+    for (int i = 1; i + 1 < n; ++i) add(0, i, i + 1);
+    return;
   }
   // Ear clipping on a counter-clockwise copy of the index ring.
-  std::vector<int> ring(n);
-  for (int i = 0; i < n; ++i) ring[i] = area > 0 ? i : n - 1 - i;
+  ring.resize(size_t(n));
+  for (int i = 0; i < n; ++i) ring[size_t(i)] = area > 0 ? i : n - 1 - i;
   size_t i = 0, sinceEar = 0;
   while (ring.size() > 3 && sinceEar <= ring.size()) {
     size_t m = ring.size();
@@ -67,9 +68,9 @@ std::vector<std::array<int, 3>> Triangulate(const std::vector<Vec2>& pts) {
     }
     if (ear) {
       if (area > 0)
-        tris.push_back({ia, ib, ic});
+        add(ia, ib, ic);
       else
-        tris.push_back({ic, ib, ia});  // keep the outline's own winding
+        add(ic, ib, ia);  // keep the outline's own winding
       ring.erase(ring.begin() + long(i % m));
       i = i % ring.size();
       sinceEar = 0;
@@ -82,10 +83,18 @@ std::vector<std::array<int, 3>> Triangulate(const std::vector<Vec2>& pts) {
   // than drop it.
   for (size_t k = 1; k + 1 < ring.size(); ++k) {
     if (area > 0)
-      tris.push_back({ring[0], ring[k], ring[k + 1]});
+      add(ring[0], ring[k], ring[k + 1]);
     else
-      tris.push_back({ring[k + 1], ring[k], ring[0]});
+      add(ring[k + 1], ring[k], ring[0]);
   }
+}
+
+std::vector<std::array<int, 3>> Triangulate(const std::vector<Vec2>& pts) {
+  std::vector<int> flat, ring;
+  Triangulate(pts, flat, ring);
+  std::vector<std::array<int, 3>> tris;
+  for (size_t i = 0; i + 2 < flat.size(); i += 3)
+    tris.push_back({flat[i], flat[i + 1], flat[i + 2]});
   return tris;
 }
 

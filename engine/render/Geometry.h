@@ -17,6 +17,10 @@ bool IsConvex(const std::vector<Vec2>& points);
 // Convex outlines become a fan; others are ear-clipped. Fewer than three points, or a
 // polygon with no area, give none.
 std::vector<std::array<int, 3>> Triangulate(const std::vector<Vec2>& points);
+// The same triangles as a flat index list written into indices (cleared first); ring is working
+// storage. Both keep their capacity, so a caller that holds them allocates nothing once warm.
+void Triangulate(const std::vector<Vec2>& points, std::vector<int>& indices,
+                 std::vector<int>& ring);
 
 // The outline of a thick line from a to b as four corners (empty when a == b).
 std::vector<Vec2> ThickSegment(Vec2 a, Vec2 b, float thickness);

@@ -22,11 +22,14 @@ SDL_FRect Normalized(const Rect& r) {
   return {r.w < 0 ? r.x + r.w : r.x, r.h < 0 ? r.y + r.h : r.y, std::abs(r.w), std::abs(r.h)};
 }
 
+// By the name's ending, in any case; looked at on every draw, so without building strings.
 bool IsSvg(const std::string& path) {
-  auto ext = std::filesystem::path(path).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char ch) { return std::tolower(ch); });
-  return ext == ".svg";
+  if (path.size() < 4) return false;
+  std::string_view ext(path.data() + path.size() - 4, 4);
+  const char* svg = ".svg";
+  for (int i = 0; i < 4; ++i)
+    if (std::tolower((unsigned char)ext[size_t(i)]) != svg[i]) return false;
+  return true;
 }
 
 // SVGs are rasterised at the next power of two of the drawn size, so zooming in stays sharp
@@ -67,7 +70,8 @@ SdlPainter::~SdlPainter() {
 }
 
 void SdlPainter::ClearCaches() {
-  for (auto& [key, p] : pictures_) SDL_DestroyTexture(p.texture);
+  for (auto& [path, sizes] : pictures_)
+    for (auto& [size, p] : sizes) SDL_DestroyTexture(p.texture);
   pictures_.clear();
   for (auto& [key, r] : runs_) SDL_DestroyTexture(r.texture);
   runs_.clear();
@@ -140,11 +144,8 @@ void SdlPainter::FillCircle(Vec2 center, float radius, Color c) {
 }
 
 void SdlPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
-  auto tris = Triangulate(points);
-  std::vector<int> idx;
-  idx.reserve(tris.size() * 3);
-  for (auto& t : tris) idx.insert(idx.end(), t.begin(), t.end());
-  Triangles(points, idx, c);
+  Triangulate(points, indices_, ring_);
+  Triangles(points, indices_, c);
 }
 
 void SdlPainter::Line(Vec2 a, Vec2 b, Color c, float thickness) {
@@ -169,8 +170,10 @@ void SdlPainter::Line(Vec2 a, Vec2 b, Color c, float thickness) {
 const SdlPainter::Picture* SdlPainter::FindPicture(const std::string& assetPath,
                                                    float pixelsWanted) {
   bool svg = IsSvg(assetPath);
-  std::string key = svg ? assetPath + "@" + std::to_string(SvgBucket(pixelsWanted)) : assetPath;
-  if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
+  int bucket = svg ? SvgBucket(pixelsWanted) : 0;
+  auto byPath = pictures_.find(assetPath);
+  if (byPath != pictures_.end())
+    if (auto it = byPath->second.find(bucket); it != byPath->second.end()) return &it->second;
   if (missing_.count(assetPath)) return nullptr;
 
   std::filesystem::path file(assetPath);
@@ -197,7 +200,7 @@ const SdlPainter::Picture* SdlPainter::FindPicture(const std::string& assetPath,
   SDL_FreeSurface(surface);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  return &pictures_.emplace(key, p).first->second;
+  return &pictures_[assetPath].emplace(bucket, p).first->second;
 }
 
 void SdlPainter::MissingPicture(const std::string&, const Rect& dst, Color tint) {

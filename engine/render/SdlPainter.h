@@ -37,7 +37,11 @@ class SdlPainter final : public Painter {
 
   SDL_Renderer* renderer() const { return renderer_; }
   size_t cachedTextRuns() const { return runs_.size(); }
-  size_t cachedPictures() const { return pictures_.size(); }
+  size_t cachedPictures() const {
+    size_t n = 0;
+    for (auto& [path, sizes] : pictures_) n += sizes.size();
+    return n;
+  }
   // Drops every cached texture (e.g. after the renderer lost its textures).
   void ClearCaches();
 
@@ -65,8 +69,10 @@ class SdlPainter final : public Painter {
   bool ttfStarted_ = false;
   std::filesystem::path fontPath_;
   bool fontMissingLogged_ = false;
-  std::map<std::string, Picture> pictures_;  // "path", or "path@size" for SVGs
-  std::set<std::string> missing_;            // logged once each
+  // By path, then by the size an SVG was rasterised at (0 for other pictures); looked up without
+  // building a key, so drawing a cached picture allocates nothing.
+  std::map<std::string, std::map<int, Picture>, std::less<>> pictures_;
+  std::set<std::string> missing_;  // logged once each
   std::map<int, TTF_Font*> fonts_;
   // By pixel size and text; looked up with a view of the text, so a cached run costs no copy.
   struct RunKeyLess {
@@ -82,6 +88,7 @@ class SdlPainter final : public Painter {
   // Kept from call to call, so drawing shapes allocates nothing once they have grown.
   std::vector<Vec2> points_;
   std::vector<int> indices_;
+  std::vector<int> ring_;
   std::vector<SDL_Vertex> vertices_;
 };
 

@@ -35,18 +35,36 @@ std::vector<std::string> Label::Wrap(Painter& painter, const std::string& text, 
   return lines;
 }
 
+const Label::Layout& Label::LayOut(Painter& painter, const std::string& shown, float px,
+                                   const Rect& r) {
+  Layout& l = layout_;
+  if (l.painter == &painter && l.askedPx == px && l.width == r.w && l.height == r.h &&
+      l.shrinkToFit == shrinkToFit && l.text == shown)
+    return l;
+  l.painter = &painter;
+  l.shrinkToFit = shrinkToFit;
+  l.text = shown;
+  l.askedPx = px;
+  l.width = r.w;
+  l.height = r.h;
+  l.lines = Wrap(painter, shown, px, r.w);
+  // Shrinks in steps of a tenth; a few tries find a size for any text that fits at all.
+  for (int i = 0; shrinkToFit && i < 20 && px * 1.2f * float(l.lines.size()) > r.h && px > 4; ++i) {
+    px *= 0.9f;
+    l.lines = Wrap(painter, shown, px, r.w);
+  }
+  l.px = px;
+  return l;
+}
+
 void Label::Draw(Painter& painter, const UiNode& node) {
   if (text.empty() || color.a <= 0) return;
   float px = fontSize * node.frame.PixelsPerUnit();
   if (px <= 0) return;
   const Rect& r = node.rect;
-  const std::string& shown = DisplayText(text);
-  auto lines = Wrap(painter, shown, px, r.w);
-  // Shrinks in steps of a tenth; a few tries find a size for any text that fits at all.
-  for (int i = 0; shrinkToFit && i < 20 && px * 1.2f * float(lines.size()) > r.h && px > 4; ++i) {
-    px *= 0.9f;
-    lines = Wrap(painter, shown, px, r.w);
-  }
+  const Layout& laid = LayOut(painter, DisplayText(text), px, r);
+  px = laid.px;
+  const std::vector<std::string>& lines = laid.lines;
   float lineHeight = px * 1.2f;
   float y = r.y + (r.h - lineHeight * lines.size()) / 2;
   float x = alignment == TextAlign::Left     ? r.x

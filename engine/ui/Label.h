@@ -29,6 +29,20 @@ class Label : public UiGraphic, public Tintable {
   // The lines as drawn at this pixel size in this width.
   static std::vector<std::string> Wrap(Painter& painter, const std::string& text, float pixelSize,
                                        float width);
+
+ private:
+  // The last layout, reused while the text, the size asked for and the rect stay the same: an
+  // unchanged label draws without measuring or allocating.
+  struct Layout {
+    const Painter* painter = nullptr;  // painters measure by their own fonts
+    std::string text;                  // as shown, in the player's language
+    float askedPx = -1, width = -1, height = -1;
+    bool shrinkToFit = false;
+    float px = 0;  // after shrinking
+    std::vector<std::string> lines;
+  };
+  Layout layout_;
+  const Layout& LayOut(Painter& painter, const std::string& shown, float px, const Rect& r);
 };
 
 }  // namespace eng

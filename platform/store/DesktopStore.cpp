@@ -122,8 +122,14 @@ void DesktopStore::Fail(const std::string& productId, PurchaseFailureReason reas
   Later([this, productId, reason] {
     if (!listener_) return;
     const Product* known = WithId(productId);
-    Product product =
-        known ? *known : Product{{productId, ProductType::Consumable}, productId, false, {}};
+    // Filled in steps: GCC 12 at -O3 takes the one-expression form for a read of an unset string.
+    Product product;
+    if (known) {
+      product = *known;
+    } else {
+      product.definition.id = productId;
+      product.storeSpecificId = productId;
+    }
     listener_->OnPurchaseFailed(product, reason);
   });
 }

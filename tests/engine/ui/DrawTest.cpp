@@ -101,6 +101,38 @@ TEST_F(Drawing, AShrinkingLabelDrawsSmallerUntilItsLinesFitTheRect) {
   EXPECT_GT(texts[0].size * 1.2f * 3, 100.f * 0.9f * 0.9f);
 }
 
+// A label keeps its wrapped lines while nothing about them changes, so an unchanged label costs
+// no measuring; a new text, size or rect lays it out again.
+TEST_F(Drawing, ALabelLaysOutAgainOnlyWhenItsTextSizeOrRectChanges) {
+  struct Counting : uitest::RecordingPainter {
+    int measured = 0;
+    Vec2 MeasureText(const std::string& text, float px) override {
+      ++measured;
+      return RecordingPainter::MeasureText(text, px);
+    }
+  } painter;
+  LoadCanvas(R"({"name": "Title", "components": [)" + RectAt(0.5f, 0.5f, 0, 0, 120, 100) +
+             R"(, {"type": "Label", "text": "You Got 100 Coins", "fontSize": 20}]})");
+  auto draw = [&] {
+    painter.calls.clear();
+    painter.measured = 0;
+    host.world().GetSystem<eng::UiSystem>()->Draw(painter);
+    std::vector<std::string> lines;
+    for (auto& t : painter.Of("text")) lines.push_back(t.text);
+    return lines;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(draw(), (Lines{"You Got 100", "Coins"}));
+  EXPECT_GT(painter.measured, 0);
+  EXPECT_EQ(draw(), (Lines{"You Got 100", "Coins"}));
+  EXPECT_EQ(painter.measured, 0) << "unchanged: the kept lines are drawn";
+  host.world().Find("Canvas/Title")->GetComponent<eng::Label>()->SetText("You Got 4500 Coins");
+  EXPECT_EQ(draw(), (Lines{"You Got 4500", "Coins"}));
+  eng::UiScreen::Size({2560, 1440});  // twice the size: measured again, wrapped the same
+  EXPECT_EQ(draw(), (Lines{"You Got 4500", "Coins"}));
+  EXPECT_GT(painter.measured, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -102,9 +103,21 @@ TEST_F(Garage, TheWorkoutWorksEveryPartOfEveryVehicleFromEndToEndWithinItsBounds
   }
 }
 
-// Ten minutes of the garage with its spout pouring, the workout played at the start: the drops
-// come and go, so the number of bodies levels off instead of growing.
-TEST_F(Garage, TenMinutesWithARunningSpoutDoNotPileUpBodies) {
+// Ten minutes of the garage with a cement spout pouring beside it (no tank, so it never stops)
+// and the workout played at the start: the drops come and go, so the number of bodies levels off
+// instead of growing.
+TEST(GarageWithSpout, TenMinutesDoNotPileUpBodies) {
+  eng::Audio::SetHeadless(true);
+  eng::Report::Clear();
+  std::ifstream in(TAVROLO_CONTENT_DIR "/scenes/garage.json");
+  nlohmann::json scene = nlohmann::json::parse(in);
+  scene["objects"].push_back(nlohmann::json::parse(R"({"id": "spout",
+      "template": "mechanisms/cement-spout", "name": "CementSpout", "position": [-22, 6]})"));
+  scene["objects"].push_back(nlohmann::json::parse(R"({"name": "Start", "components": [
+      {"type": "StartEvents", "onStart": [
+        {"target": "#spout", "component": "CementGenerator", "operation": "StartCement"}]}]})"));
+  eng::Host host;
+  ASSERT_TRUE(host.LoadText(scene.dump(), "garage")) << host.errors()[0];
   eng::InputScript workout;
   std::string error;
   ASSERT_TRUE(
@@ -123,6 +136,7 @@ TEST_F(Garage, TenMinutesWithARunningSpoutDoNotPileUpBodies) {
     }
     mostPerMinute.push_back(most);
   }
+  EXPECT_TRUE(host.inputProblems().empty()) << host.inputProblems()[0];
   EXPECT_GT(mostPerMinute[0], atStart) << "the spout is pouring";
   EXPECT_LE(mostPerMinute.back(), mostPerMinute[1]) << "no growth from minute 2 to minute 10";
   EXPECT_LE(mostPerMinute.back(), atStart + 17) << "at most 8 s of drops alive";

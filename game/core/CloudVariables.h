@@ -1,22 +1,15 @@
 #pragma once
 // The player profile: every piece of progress that is saved. It only holds data; the save and
-// sync controller (PlayGames) turns it into text and stores it.
-#include <array>
+// sync controller (PlayGames) turns it into text and stores it. Its members are described once,
+// in game/core/ProfileMembers.h; add a member there.
 #include <cstddef>
 
 #include "engine/core/Event.h"
 #include "game/core/GenericSingletonClass.h"
+#include "game/core/ProfileMembers.h"
 
-// One vehicle slot's petrol and servicing, in percent.
-struct MachineEfficiencyData {
-  int Petrol = 100;
-  int Servicing = 100;
-
-  bool operator==(const MachineEfficiencyData&) const = default;
-};
-
-// Names of the profile's fields; the member names are the keys of the save text. The numbers
-// are stored nowhere.
+// Names of the profile's save-text keys (the rows of ProfileMembers.h say which field each one
+// is). The numbers are stored nowhere.
 enum class CloudVariablesData {
   Coins = 1,
   LevelsUnlocked = 2,
@@ -47,8 +40,8 @@ enum class CloudVariablesData {
 
 class CloudVariables : public GenericSingletonClass<CloudVariables> {
  public:
-  static constexpr std::size_t MachineSlots = 12;
-  using MachineArray = std::array<MachineEfficiencyData, MachineSlots>;
+  static constexpr std::size_t MachineSlots = ProfileMachineSlots;
+  using MachineArray = ProfileMachines;
 
   // Raised by the Coins setter with the new balance, so the coin counters on screen follow it.
   // The home menu and the level's coin wallet each add one handler when their module is
@@ -56,89 +49,90 @@ class CloudVariables : public GenericSingletonClass<CloudVariables> {
   // Until they exist, setting Coins only stores the value.
   static inline eng::Event<int> CoinsChanged;
 
-  int GameSessions() const { return _gameSessions; }
-  void GameSessions(int value) { _gameSessions = value; }
+  // Every value at once, for the save text and the new profile.
+  const ProfileData& Data() const { return _data; }
+  // Replaces every value; the coin counters follow the new balance, as with the Coins setter.
+  void Replace(const ProfileData& data) {
+    _data = data;
+    CoinsChanged.Invoke(_data.Coins);
+  }
 
-  int Coins() const { return _coins; }
+  int GameSessions() const { return _data.GameSessions; }
+  void GameSessions(int value) { _data.GameSessions = value; }
+
+  int Coins() const { return _data.Coins; }
   // Does not save: callers ask PlayGames when the change should be stored.
   void Coins(int value) {
-    _coins = value;
+    _data.Coins = value;
     CoinsChanged.Invoke(value);
   }
 
-  int LevelsUnlockedS1() const { return _levelsUnlockedS1; }
-  void LevelsUnlockedS1(int value) { _levelsUnlockedS1 = value; }
-  int LevelsUnlockedS2() const { return _levelsUnlockedS2; }
-  void LevelsUnlockedS2(int value) { _levelsUnlockedS2 = value; }
-  int LevelsUnlockedS3() const { return _levelsUnlockedS3; }
-  void LevelsUnlockedS3(int value) { _levelsUnlockedS3 = value; }
-  int LevelsUnlockedS4() const { return _levelsUnlockedS4; }
-  void LevelsUnlockedS4(int value) { _levelsUnlockedS4 = value; }
-  int LevelsUnlockedS5() const { return _levelsUnlockedS5; }
-  void LevelsUnlockedS5(int value) { _levelsUnlockedS5 = value; }
-  int LevelsUnlockedS6() const { return _levelsUnlockedS6; }
-  void LevelsUnlockedS6(int value) { _levelsUnlockedS6 = value; }
+  // Per season, 1 to 6; another season number reads as 0 and changes nothing.
+  int LevelsUnlocked(int season) const {
+    return InSeason(season) ? _data.LevelsUnlocked[Index(season)] : 0;
+  }
+  void LevelsUnlocked(int season, int value) {
+    if (InSeason(season)) _data.LevelsUnlocked[Index(season)] = value;
+  }
+  bool LevelChest(int season) const { return InSeason(season) && _data.LevelChests[Index(season)]; }
+  void LevelChest(int season, bool value) {
+    if (InSeason(season)) _data.LevelChests[Index(season)] = value;
+  }
 
-  bool LevelChestS1() const { return _levelChestS1; }
-  void LevelChestS1(bool value) { _levelChestS1 = value; }
-  bool LevelChestS2() const { return _levelChestS2; }
-  void LevelChestS2(bool value) { _levelChestS2 = value; }
-  bool LevelChestS3() const { return _levelChestS3; }
-  void LevelChestS3(bool value) { _levelChestS3 = value; }
-  bool LevelChestS4() const { return _levelChestS4; }
-  void LevelChestS4(bool value) { _levelChestS4 = value; }
-  bool LevelChestS5() const { return _levelChestS5; }
-  void LevelChestS5(bool value) { _levelChestS5 = value; }
-  bool LevelChestS6() const { return _levelChestS6; }
-  void LevelChestS6(bool value) { _levelChestS6 = value; }
+  int LevelsUnlockedS1() const { return LevelsUnlocked(1); }
+  void LevelsUnlockedS1(int value) { LevelsUnlocked(1, value); }
+  int LevelsUnlockedS2() const { return LevelsUnlocked(2); }
+  void LevelsUnlockedS2(int value) { LevelsUnlocked(2, value); }
+  int LevelsUnlockedS3() const { return LevelsUnlocked(3); }
+  void LevelsUnlockedS3(int value) { LevelsUnlocked(3, value); }
+  int LevelsUnlockedS4() const { return LevelsUnlocked(4); }
+  void LevelsUnlockedS4(int value) { LevelsUnlocked(4, value); }
+  int LevelsUnlockedS5() const { return LevelsUnlocked(5); }
+  void LevelsUnlockedS5(int value) { LevelsUnlocked(5, value); }
+  int LevelsUnlockedS6() const { return LevelsUnlocked(6); }
+  void LevelsUnlockedS6(int value) { LevelsUnlocked(6, value); }
 
-  int PetrolFilled() const { return _petrolFilled; }
-  void PetrolFilled(int value) { _petrolFilled = value; }
+  bool LevelChestS1() const { return LevelChest(1); }
+  void LevelChestS1(bool value) { LevelChest(1, value); }
+  bool LevelChestS2() const { return LevelChest(2); }
+  void LevelChestS2(bool value) { LevelChest(2, value); }
+  bool LevelChestS3() const { return LevelChest(3); }
+  void LevelChestS3(bool value) { LevelChest(3, value); }
+  bool LevelChestS4() const { return LevelChest(4); }
+  void LevelChestS4(bool value) { LevelChest(4, value); }
+  bool LevelChestS5() const { return LevelChest(5); }
+  void LevelChestS5(bool value) { LevelChest(5, value); }
+  bool LevelChestS6() const { return LevelChest(6); }
+  void LevelChestS6(bool value) { LevelChest(6, value); }
+
+  int PetrolFilled() const { return _data.PetrolFilled; }
+  void PetrolFilled(int value) { _data.PetrolFilled = value; }
 
   // Always 12 entries, addressed by the vehicle's slot number; change entries in place.
-  MachineArray& Machines() { return _machines; }
-  const MachineArray& Machines() const { return _machines; }
+  MachineArray& Machines() { return _data.Machines; }
+  const MachineArray& Machines() const { return _data.Machines; }
 
-  bool IsAdsPurchased() const { return _isAdsPurchased; }
-  void IsAdsPurchased(bool value) { _isAdsPurchased = value; }
+  bool IsAdsPurchased() const { return _data.IsAdsPurchased; }
+  void IsAdsPurchased(bool value) { _data.IsAdsPurchased = value; }
 
-  int SpinsQuantity() const { return _spinsQuantity; }
-  void SpinsQuantity(int value) { _spinsQuantity = value; }
-  int CardsQuantity() const { return _cardsQuantity; }
-  void CardsQuantity(int value) { _cardsQuantity = value; }
+  int SpinsQuantity() const { return _data.SpinsQuantity; }
+  void SpinsQuantity(int value) { _data.SpinsQuantity = value; }
+  int CardsQuantity() const { return _data.CardsQuantity; }
+  void CardsQuantity(int value) { _data.CardsQuantity = value; }
 
-  int CoinsEarnedBySpinner() const { return _coinsEarnedBySpinner; }
-  void CoinsEarnedBySpinner(int value) { _coinsEarnedBySpinner = value; }
-  int CoinsEarnedByCard() const { return _coinsEarnedByCard; }
-  void CoinsEarnedByCard(int value) { _coinsEarnedByCard = value; }
+  int CoinsEarnedBySpinner() const { return _data.CoinsEarnedBySpinner; }
+  void CoinsEarnedBySpinner(int value) { _data.CoinsEarnedBySpinner = value; }
+  int CoinsEarnedByCard() const { return _data.CoinsEarnedByCard; }
+  void CoinsEarnedByCard(int value) { _data.CoinsEarnedByCard = value; }
 
-  float SoundVolume() const { return _soundVolume; }
-  void SoundVolume(float value) { _soundVolume = value; }
-  float MusicVolume() const { return _musicVolume; }
-  void MusicVolume(float value) { _musicVolume = value; }
+  float SoundVolume() const { return _data.SoundVolume; }
+  void SoundVolume(float value) { _data.SoundVolume = value; }
+  float MusicVolume() const { return _data.MusicVolume; }
+  void MusicVolume(float value) { _data.MusicVolume = value; }
 
  private:
-  int _gameSessions = 0;
-  int _coins = 0;
-  int _levelsUnlockedS1 = 1;
-  int _levelsUnlockedS2 = 1;
-  int _levelsUnlockedS3 = 1;
-  int _levelsUnlockedS4 = 1;
-  int _levelsUnlockedS5 = 1;
-  int _levelsUnlockedS6 = 1;
-  bool _levelChestS1 = false;
-  bool _levelChestS2 = false;
-  bool _levelChestS3 = false;
-  bool _levelChestS4 = false;
-  bool _levelChestS5 = false;
-  bool _levelChestS6 = false;
-  int _petrolFilled = 0;
-  MachineArray _machines{};  // each {100, 100}
-  bool _isAdsPurchased = false;
-  int _spinsQuantity = 0;
-  int _cardsQuantity = 0;
-  int _coinsEarnedBySpinner = 0;
-  int _coinsEarnedByCard = 0;
-  float _soundVolume = 0.f;
-  float _musicVolume = 0.f;
+  static bool InSeason(int season) { return season >= 1 && season <= ProfileSeasons; }
+  static std::size_t Index(int season) { return static_cast<std::size_t>(season - 1); }
+
+  ProfileData _data;
 };

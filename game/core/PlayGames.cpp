@@ -303,29 +303,7 @@ void PlayGames::LoadLocalData() {
 
 void PlayGames::SetUpNewProfile() {
   CloudVariables& p = Profile();
-  p.Coins(NewProfileCoins);
-  p.LevelsUnlockedS1(1);
-  p.LevelsUnlockedS2(1);
-  p.LevelsUnlockedS3(1);
-  p.LevelsUnlockedS4(1);
-  p.LevelsUnlockedS5(1);
-  p.LevelsUnlockedS6(1);
-  p.IsAdsPurchased(false);
-  p.LevelChestS1(false);
-  p.LevelChestS2(false);
-  p.LevelChestS3(false);
-  p.LevelChestS4(false);
-  p.LevelChestS5(false);
-  p.LevelChestS6(false);
-  p.PetrolFilled(0);
-  p.SpinsQuantity(1);
-  p.CardsQuantity(1);
-  p.CoinsEarnedBySpinner(0);
-  p.CoinsEarnedByCard(0);
-  p.GameSessions(0);
-  p.SoundVolume(1.f);
-  p.MusicVolume(1.f);
-  // Machines keep their in-memory records.
+  p.Replace(NewProfileData(p.Data()));  // the vehicles keep their in-memory records
 }
 
 void PlayGames::ShowWhenSignedIn(std::function<void()> show) {

@@ -32,7 +32,7 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   static constexpr const char* CloudBaseKey = "TavroloOstrevan335465.cloud-base";
   static constexpr const char* CloudPendingKey = "TavroloOstrevan335465.cloud-pending";
   // Coins of a brand-new profile (the same amount as GlobalGameManager::GameStartUpCoins).
-  static constexpr int NewProfileCoins = 400;
+  static constexpr int NewProfileCoins = ::NewProfileCoins;
 
   using LoadingCompleted = std::function<void()>;
   // Raised once per loading attempt, after the scene-bound onLoadingCompleted.

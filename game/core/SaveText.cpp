@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/data/JsonNesting.h"
@@ -105,21 +107,132 @@ class Members {
   const json& object_;
 };
 
-void AppendNumber(std::string& out, const char* key, double number) {
+void AppendKey(std::string& out, const std::string& key) {
+  if (out.size() > 1) out += ',';
   out += '"';
   out += key;
   out += "\":";
-  out += SaveText::FormatNumber(number);
-  out += ',';
 }
 
-void AppendFlag(std::string& out, const char* key, bool flag) {
-  out += '"';
-  out += key;
-  out += "\":";
-  out += flag ? "true" : "false";
-  out += ',';
+void AppendValue(std::string& out, const std::string& key, int number) {
+  AppendKey(out, key);
+  out += SaveText::FormatNumber(number);
 }
+
+// Widened to double first, as the stored texts always were: 0.7f is 0.699999988079071.
+void AppendValue(std::string& out, const std::string& key, float number) {
+  AppendKey(out, key);
+  out += SaveText::FormatNumber(static_cast<double>(number));
+}
+
+void AppendValue(std::string& out, const std::string& key, bool flag) {
+  AppendKey(out, key);
+  out += flag ? "true" : "false";
+}
+
+void AppendValue(std::string& out, const std::string& key, const ProfileMachines& machines) {
+  AppendKey(out, key);
+  out += '[';
+  bool first = true;
+  for (const MachineEfficiencyData& m : machines) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"Petrol\":";
+    out += SaveText::FormatNumber(m.Petrol);
+    out += ",\"Servicing\":";
+    out += SaveText::FormatNumber(m.Servicing);
+    out += '}';
+  }
+  out += ']';
+}
+
+void Take(const Members& m, const std::string& key, int& value) { value = m.Int(key.c_str()); }
+void Take(const Members& m, const std::string& key, float& value) { value = m.Float(key.c_str()); }
+void Take(const Members& m, const std::string& key, bool& value) { value = m.Bool(key.c_str()); }
+
+// The profile has 12 slots; elements past them are ignored, slots past a shorter array stay.
+void Take(const json& machines, ProfileMachines& slots) {
+  if (!machines.is_array()) Note("\"Machines\" is not an array, no vehicle changes");
+  std::size_t count = machines.is_array() ? std::min(machines.size(), slots.size()) : 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    Members entry(machines[i]);
+    slots[i].Petrol = entry.Int("Petrol");
+    slots[i].Servicing = entry.Int("Servicing");
+  }
+}
+
+// Applies one row of the profile's members, by its read rule, to `data`.
+class RowReader {
+ public:
+  RowReader(const json& doc, const Members& m) : doc_(doc), m_(m) {
+    ForEachProfileMember([&](const auto& row) {
+      if (row.read == ProfileRead::WithMachines && !volumesKey_) volumesKey_ = row.key;
+    });
+    withMachines_ = m_.Has("Machines");
+    volumesPresent_ = volumesKey_ && m_.Has(volumesKey_);
+  }
+
+  template <typename T, typename Fresh>
+  void Read(const ProfileMember<T, Fresh>& row, T& value) const {
+    if constexpr (std::is_same_v<T, ProfileMachines>) {
+      if (m_.Has(row.key)) Take(doc_.at(row.key), value);
+    } else if constexpr (IsSeasons<T>) {
+      for (int season = 1; season <= ProfileSeasons; ++season) {
+        auto& one = value[static_cast<std::size_t>(season - 1)];
+        std::string key = SeasonKey(row.key, row.read, season);
+        // Season 1 of a LaterSeasons member is as old as the text; the other seasons of a
+        // group count as present by its first season (season 2 for LaterSeasons).
+        if (row.read == ProfileRead::LaterSeasons && season == 1) {
+          Take(m_, key, one);
+          continue;
+        }
+        int first = row.read == ProfileRead::LaterSeasons ? 2 : 1;
+        if (row.read == ProfileRead::Added) first = season;
+        ReadOne(row.read, key, SeasonKey(row.key, row.read, first), row.fresh, one);
+      }
+    } else {
+      ReadOne(row.read, row.key, row.key, row.fresh, value);
+    }
+  }
+
+ private:
+  template <typename V, typename Fresh>
+  void ReadOne(ProfileRead read, const std::string& key, const std::string& groupKey,
+               const Fresh& fresh, V& value) const {
+    switch (read) {
+      case ProfileRead::Always:
+        return Take(m_, key, value);
+      case ProfileRead::LaterSeasons:
+        if (m_.Has(groupKey.c_str()))
+          Take(m_, key, value);
+        else
+          ApplyFresh(value, fresh);
+        return;
+      case ProfileRead::IfPresent:
+        if (m_.Has(groupKey.c_str())) Take(m_, key, value);
+        return;
+      case ProfileRead::WithMachines:
+        if (!withMachines_) return;
+        if (volumesPresent_ && m_.Has(key.c_str()))
+          Take(m_, key, value);
+        else
+          ApplyFresh(value, fresh);
+        return;
+      case ProfileRead::Added:
+        if (m_.Has(key.c_str()))
+          Take(m_, key, value);
+        else
+          ApplyFresh(value, fresh);
+        return;
+    }
+  }
+
+  const json& doc_;
+  const Members& m_;
+  const char* volumesKey_ = nullptr;
+  bool withMachines_ = false;
+  bool volumesPresent_ = false;
+};
 
 }  // namespace
 
@@ -166,44 +279,21 @@ std::string SaveText::FormatNumber(double value) {
 }
 
 std::string SaveText::Write(const CloudVariables& p) {
+  const ProfileData& data = p.Data();
   std::string out;
   out.reserve(900);
   out += '{';
-  AppendNumber(out, "Coins", p.Coins());
-  AppendNumber(out, "LevelsUnlocked", p.LevelsUnlockedS1());
-  AppendNumber(out, "LevelsUnlockedS2", p.LevelsUnlockedS2());
-  AppendNumber(out, "LevelsUnlockedS3", p.LevelsUnlockedS3());
-  AppendNumber(out, "LevelsUnlockedS4", p.LevelsUnlockedS4());
-  AppendNumber(out, "LevelsUnlockedS5", p.LevelsUnlockedS5());
-  AppendNumber(out, "LevelsUnlockedS6", p.LevelsUnlockedS6());
-  AppendFlag(out, "AdsPurchased", p.IsAdsPurchased());
-  AppendFlag(out, "LevelChestS1", p.LevelChestS1());
-  AppendFlag(out, "LevelChestS2", p.LevelChestS2());
-  AppendFlag(out, "LevelChestS3", p.LevelChestS3());
-  AppendFlag(out, "LevelChestS4", p.LevelChestS4());
-  AppendFlag(out, "LevelChestS5", p.LevelChestS5());
-  AppendFlag(out, "LevelChestS6", p.LevelChestS6());
-  AppendNumber(out, "PetrolFilled", p.PetrolFilled());
-  AppendNumber(out, "SpinsQuantity", p.SpinsQuantity());
-  AppendNumber(out, "CardsQuantity", p.CardsQuantity());
-  AppendNumber(out, "CoinsEarnedBySpinner", p.CoinsEarnedBySpinner());
-  AppendNumber(out, "CoinsEarnedByCard", p.CoinsEarnedByCard());
-  AppendNumber(out, "GameSessions", p.GameSessions());
-  // Widened to double first, as the stored texts always were: 0.7f is 0.699999988079071.
-  AppendNumber(out, "SoundVolume", static_cast<double>(p.SoundVolume()));
-  AppendNumber(out, "MusicVolume", static_cast<double>(p.MusicVolume()));
-  out += "\"Machines\":[";
-  bool first = true;
-  for (const MachineEfficiencyData& m : p.Machines()) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"Petrol\":";
-    out += FormatNumber(m.Petrol);
-    out += ",\"Servicing\":";
-    out += FormatNumber(m.Servicing);
-    out += '}';
-  }
-  out += "]}";
+  ForEachProfileMember([&](const auto& row) {
+    const auto& value = data.*row.field;
+    if constexpr (IsSeasons<std::remove_cvref_t<decltype(value)>>) {
+      for (int season = 1; season <= ProfileSeasons; ++season)
+        AppendValue(out, SeasonKey(row.key, row.read, season),
+                    value[static_cast<std::size_t>(season - 1)]);
+    } else {
+      AppendValue(out, row.key, value);
+    }
+  });
+  out += '}';
   return out;
 }
 
@@ -211,62 +301,10 @@ bool SaveText::Read(std::string_view text, CloudVariables& p) {
   json doc;
   if (!ParseObject(text, doc)) return false;
   Members m(doc);
-
-  // Members every text has had.
-  p.GameSessions(m.Int("GameSessions"));
-  p.Coins(m.Int("Coins"));
-  p.LevelsUnlockedS1(m.Int("LevelsUnlocked"));
-  p.SpinsQuantity(m.Int("SpinsQuantity"));
-  p.CardsQuantity(m.Int("CardsQuantity"));
-  p.CoinsEarnedBySpinner(m.Int("CoinsEarnedBySpinner"));
-  p.CoinsEarnedByCard(m.Int("CoinsEarnedByCard"));
-
-  // Later additions: each group counts as present by its first member only.
-  if (m.Has("PetrolFilled")) p.PetrolFilled(m.Int("PetrolFilled"));
-  if (m.Has("LevelChestS1")) {
-    p.LevelChestS1(m.Bool("LevelChestS1"));
-    p.LevelChestS2(m.Bool("LevelChestS2"));
-    p.LevelChestS3(m.Bool("LevelChestS3"));
-    p.LevelChestS4(m.Bool("LevelChestS4"));
-    p.LevelChestS5(m.Bool("LevelChestS5"));
-    p.LevelChestS6(m.Bool("LevelChestS6"));
-  }
-  if (m.Has("LevelsUnlockedS2")) {
-    p.LevelsUnlockedS2(m.Int("LevelsUnlockedS2"));
-    p.LevelsUnlockedS3(m.Int("LevelsUnlockedS3"));
-    p.LevelsUnlockedS4(m.Int("LevelsUnlockedS4"));
-    p.LevelsUnlockedS5(m.Int("LevelsUnlockedS5"));
-    p.LevelsUnlockedS6(m.Int("LevelsUnlockedS6"));
-  } else {
-    // A text from before seasons 2-6 existed.
-    p.LevelsUnlockedS2(1);
-    p.LevelsUnlockedS3(1);
-    p.LevelsUnlockedS4(1);
-    p.LevelsUnlockedS5(1);
-    p.LevelsUnlockedS6(1);
-  }
-  if (m.Has("AdsPurchased")) p.IsAdsPurchased(m.Bool("AdsPurchased"));
-
-  if (m.Has("Machines")) {
-    const json& machines = doc.at("Machines");
-    if (!machines.is_array()) Note("\"Machines\" is not an array, no vehicle changes");
-    CloudVariables::MachineArray& slots = p.Machines();
-    // The profile has 12 slots; any elements past them are ignored.
-    std::size_t count = machines.is_array() ? std::min(machines.size(), slots.size()) : 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      Members entry(machines[i]);
-      slots[i].Petrol = entry.Int("Petrol");
-      slots[i].Servicing = entry.Int("Servicing");
-    }
-    if (m.Has("SoundVolume")) {
-      p.SoundVolume(m.Float("SoundVolume"));
-      // The writer always pairs them; a lone sound volume leaves music at full.
-      p.MusicVolume(m.Has("MusicVolume") ? m.Float("MusicVolume") : 1.f);
-    } else {
-      p.SoundVolume(1.f);
-      p.MusicVolume(1.f);
-    }
-  }
+  RowReader reader(doc, m);
+  ProfileData data = p.Data();
+  ForEachProfileMember([&](const auto& row) { reader.Read(row, data.*row.field); });
+  p.Replace(data);
   return true;
 }
 
@@ -277,6 +315,19 @@ namespace {
 const json& WrittenShape() {
   static const json shape = json::parse(SaveText::Write(CloudVariables()));
   return shape;
+}
+
+// Keys of the members added since players have saves: a text may lack them and still be whole.
+bool MayLack(const std::string& key) {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> out;
+    ForEachProfileMember([&](const auto& row) {
+      if (row.read == ProfileRead::Added)
+        ForEachKey(row, [&](std::string k) { out.push_back(std::move(k)); });
+    });
+    return out;
+  }();
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 bool SameKind(const json& a, const json& b) {
@@ -304,7 +355,7 @@ SaveText::Findings SaveText::Inspect(std::string_view text) {
   for (const auto& [key, expected] : shape.items()) {
     auto found = doc.find(key);
     if (found == doc.end()) {
-      f.missing.push_back(key);
+      if (!MayLack(key)) f.missing.push_back(key);
       continue;
     }
     if (!SameKind(*found, expected)) {

@@ -89,29 +89,8 @@ void ExitScript::UnlockNextScene() {
   CloudVariables& profile = Profile();
   if (auto place = PlaceOf(eng::World::Current().activeScene().buildIndex)) {
     // Only completing the season's highest open level opens the next one.
-    auto step = [&](int unlocked, void (CloudVariables::*set)(int)) {
-      if (place->level == unlocked) (profile.*set)(unlocked + 1);
-    };
-    switch (place->season) {
-      case 1:
-        step(profile.LevelsUnlockedS1(), &CloudVariables::LevelsUnlockedS1);
-        break;
-      case 2:
-        step(profile.LevelsUnlockedS2(), &CloudVariables::LevelsUnlockedS2);
-        break;
-      case 3:
-        step(profile.LevelsUnlockedS3(), &CloudVariables::LevelsUnlockedS3);
-        break;
-      case 4:
-        step(profile.LevelsUnlockedS4(), &CloudVariables::LevelsUnlockedS4);
-        break;
-      case 5:
-        step(profile.LevelsUnlockedS5(), &CloudVariables::LevelsUnlockedS5);
-        break;
-      case 6:
-        step(profile.LevelsUnlockedS6(), &CloudVariables::LevelsUnlockedS6);
-        break;
-    }
+    int unlocked = profile.LevelsUnlocked(place->season);
+    if (place->level == unlocked) profile.LevelsUnlocked(place->season, unlocked + 1);
   }
   SaveLevelProgress();
 }

@@ -239,28 +239,7 @@ void MenuIconsCreator::ClaimChestCoins() {
   // Coins and the claimed flag change together and go into the one save below: a crash leaves
   // either neither or both stored.
   p.Coins(p.Coins() + _chestCoins);
-  switch (_currentSeason) {
-    case 1:
-      p.LevelChestS1(true);
-      break;
-    case 2:
-      p.LevelChestS2(true);
-      break;
-    case 3:
-      p.LevelChestS3(true);
-      break;
-    case 4:
-      p.LevelChestS4(true);
-      break;
-    case 5:
-      p.LevelChestS5(true);
-      break;
-    case 6:
-      p.LevelChestS6(true);
-      break;
-    default:
-      break;
-  }
+  p.LevelChest(_currentSeason, true);
   _chestOpened = true;
   PlayGames::Instance()->SaveGameStatus();
   eng::Report::Append("chestClaims", {{"season", _currentSeason}, {"coins", _chestCoins}});

@@ -6,6 +6,7 @@
 #include "game/level/Register.h"
 #include "game/machines/Register.h"
 #include "game/minigames/Register.h"
+#include "game/rating/RateGame.h"
 #include "game/ui/Register.h"
 
 namespace tavrolo {
@@ -20,6 +21,7 @@ void RegisterAllModules() {
   RegisterLevel();
   RegisterEconomy();
   RegisterUiShell();
+  RateGame::Register();
   RegisterMiniGames();
 }
 

@@ -35,6 +35,10 @@ TransferResult HttpPostForm(const std::string& url, const FormFields& fields,
 // "a=1&b=two%20words": every name and value percent-escaped.
 std::string EncodeForm(const FormFields& fields);
 
+// Whether private form values may go to `url`: https, or plain http to this machine only
+// (127.0.0.0/8, ::1, localhost), which tests use. An unreadable address is not.
+bool SecureOrLoopback(const std::string& url);
+
 // The address without credentials, query or fragment, fit for the console.
 std::string LoggableUrl(const std::string& url);
 

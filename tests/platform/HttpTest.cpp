@@ -102,3 +102,32 @@ TEST(FakeHttpTest, RecordsPostsAndAnswersWhenReleased) {
 
 }  // namespace
 }  // namespace plat
+
+namespace plat {
+namespace {
+
+TEST(SecureOrLoopbackTest, PrivateFormsGoOverHttpsOrToThisMachineOnly) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://feedback.tavrolo.invalid/server.php", true},
+      {"HTTPS://feedback.tavrolo.invalid/server.php", true},
+      {"http://127.0.0.1:8080/server.php", true},
+      {"http://127.12.0.1/server.php", true},
+      {"http://localhost:9/server.php", true},
+      {"http://[::1]:9/server.php", true},
+      {"http://feedback.tavrolo.invalid/server.php", false},
+      {"http://127.0.0.1.evil.example/server.php", false},
+      {"http://128.0.0.1/server.php", false},
+      {"ftp://127.0.0.1/server.php", false},
+      {"file:///etc/passwd", false},
+      {"/server.php", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SecureOrLoopback(c.url), c.allowed) << c.url;
+}
+
+}  // namespace
+}  // namespace plat

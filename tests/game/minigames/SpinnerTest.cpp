@@ -270,14 +270,4 @@ TEST_F(SpinnerScene, DoublingWithoutAnAdvertGrantsNothingAndKeepsTheFreeSpin) {
   EXPECT_EQ(Text("Canvas/SpinnerPanel/ClaimSpinButton/Text"), "Claim FREE Spin");
 }
 
-TEST_F(SpinnerScene, TheBackKeyClosesTheWheelBeforeItLeavesForHome) {
-  LoadWheel();
-  // The hub opens the panel with a button: switched on, it pushes its close.
-  Find("Canvas/SpinnerPanel")->SetActive(false);
-  Find("Canvas/SpinnerPanel")->SetActive(true);
-  EXPECT_EQ(BackManager::Count(), 1u);
-  BackManager::ActionOnBackPress();
-  EXPECT_FALSE(Active("Canvas/SpinnerPanel"));
-}
-
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "game/level/LevelProfile.h"
 #include "game/level/LevelTestSupport.h"
 #include "game/ui/AlertManager.h"
 #include "game/ui/MainMenu.h"
@@ -205,6 +206,30 @@ std::vector<std::string> Page(int completed, int open) {
   std::vector<std::string> v(10, "locked");
   for (int i = 0; i < open; ++i) v[std::size_t(i)] = i < completed ? "completed" : "open";
   return v;
+}
+
+// The shipped season 1 end to end: its twenty levels are all made, and finishing one (here by a
+// paid skip, which unlocks as the exit does) and going home shows the next one open on the map.
+TEST_F(Home, FinishingAShippedLevelAndGoingHomeShowsTheNextOneOpen) {
+  for (int i = 1; i <= 20; ++i)
+    ASSERT_TRUE(host.world().buildList()[std::size_t(i)].built) << "S1L" << i << " is not made";
+  LevelProfile()->LevelsUnlockedS1(12);
+  LevelProfile()->Coins(1000);
+  ASSERT_TRUE(host.LoadBuildIndex(12)) << host.errors()[0];
+  host.Step(2);
+  Press("LevelMenu/Canvas/PlayPanel/SkipButton");
+  Press("LevelMenu/AlertWindow/AlertArt/Box/AlertSkipButton");
+  ASSERT_TRUE(Active("LevelMenu/Canvas/EndPanel"));
+  EXPECT_EQ(Profile().LevelsUnlockedS1(), 13);
+  Press("LevelMenu/Canvas/EndPanel/HomeButton");
+  StepSeconds(2);  // the fade
+  ASSERT_EQ(host.world().activeScene().buildIndex, 0);
+  EXPECT_TRUE(Active("SeasonMapCanvas"));
+  EXPECT_EQ(Title(), "Season 1");
+  OpenLevels();
+  EXPECT_EQ(States(), Page(10, 10));
+  Press("SeasonMapCanvas/LevelPanel/PageButton");
+  EXPECT_EQ(States(), Page(2, 3));  // levels 11 and 12 done, 13 open, 14 to 20 locked
 }
 
 struct Unlocks {

@@ -197,7 +197,7 @@ std::string Quoted(const std::string& text) {
 // Each shown text of one file that the English catalogue has no msgid for.
 std::vector<std::string> MissingTexts(const fs::path& f, const plat::PoCatalogue& en) {
   std::vector<std::unique_ptr<eng::Object>> roots;
-  std::vector<std::string> errors;
+  eng::LoadErrors errors;
   if (!eng::SceneLoader::Get().BuildFile(f, roots, errors)) return {};  // reported by CheckOne
   std::vector<std::string> out;
   std::set<std::string> seen;
@@ -223,9 +223,9 @@ int RunTexts(const Options& o) {
   for (auto& f : files) {
     if (KindOf(f) != Kind::Scene || !shown.Shown(f)) continue;
     std::vector<std::unique_ptr<eng::Object>> roots;
-    std::vector<std::string> errors;
+    eng::LoadErrors errors;
     if (!loader.BuildFile(f, roots, errors)) {
-      for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      for (auto& e : errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
       ++problems;
       continue;
     }

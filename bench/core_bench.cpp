@@ -2,9 +2,8 @@
 // cost per component of building it and of one frame.
 #include <chrono>
 #include <cstdio>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/data/Host.h"
 #include "engine/data/Registry.h"
@@ -55,9 +54,9 @@ int main() {
     auto doc = nlohmann::json::parse(text);
     auto t1 = clock::now();
     std::vector<std::unique_ptr<eng::Object>> roots;
-    std::vector<std::string> errors;
+    eng::LoadErrors errors;
     if (!eng::SceneLoader::Get().BuildDocument(doc, "bench", roots, errors)) {
-      std::fprintf(stderr, "%s\n", errors[0].c_str());
+      std::fprintf(stderr, "%s\n", eng::Text(errors).c_str());
       return 1;
     }
     for (auto& o : roots) host.world().Adopt(std::move(o));

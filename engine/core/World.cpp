@@ -473,12 +473,12 @@ void World::LoadScene(const SceneInfo& scene) {
   hasPendingScene_ = true;
 }
 
-bool World::LoadSceneNow(const SceneInfo& scene) {
+bool World::LoadSceneNow(const SceneInfo& scene, LoadErrors* errors) {
   std::vector<std::unique_ptr<Object>> built;
-  std::string error;
-  if (builder_ && !builder_(scene, built, error)) {
-    lastSceneError = error;
-    Console::Error("scene \"" + scene.name + "\" was not loaded: " + error);
+  LoadErrors problems;
+  if (builder_ && !builder_(scene, built, problems)) {
+    Console::Error("scene \"" + scene.name + "\" was not loaded: " + Text(problems));
+    if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
     return false;
   }
   SwapScene(std::move(built), scene);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/LoadError.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
@@ -45,9 +46,10 @@ struct SceneInfo {
   bool built = true;  // false: not made yet, so it plays as the build list's placeholder
 };
 
-// Builds a scene's objects (not yet in the world). Returns false with a message on bad data.
+// Builds a scene's objects (not yet in the world). Returns false, with the problems added to
+// `errors`, on bad data.
 using SceneBuilder = std::function<bool(
-    const SceneInfo&, std::vector<std::unique_ptr<Object>>& roots, std::string& error)>;
+    const SceneInfo&, std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors)>;
 
 class World {
  public:
@@ -178,13 +180,14 @@ class World {
   void SetBuildList(std::vector<SceneInfo> scenes) { buildList_ = std::move(scenes); }
   const std::vector<SceneInfo>& buildList() const { return buildList_; }
   void SetSceneBuilder(SceneBuilder b) { builder_ = std::move(b); }
-  void LoadScene(int buildIndex);             // at the end of the frame
-  void LoadScene(const SceneInfo& scene);     // a scene outside the build list, e.g. a file
-  bool LoadSceneNow(const SceneInfo& scene);  // between frames (start-up, tests)
+  void LoadScene(int buildIndex);          // at the end of the frame
+  void LoadScene(const SceneInfo& scene);  // a scene outside the build list, e.g. a file
+  // Between frames (start-up, tests). A scene that does not build leaves the current one, prints
+  // its problems and, given `errors`, adds them there.
+  bool LoadSceneNow(const SceneInfo& scene, LoadErrors* errors = nullptr);
   const SceneInfo& activeScene() const { return active_; }
   Event<int, const std::string&> activeSceneChanged;
   int sceneChanges() const { return sceneChanges_; }
-  std::string lastSceneError;
 
   // Used by components -------------------------------------------------------------------------
   Component::TimerId AddTimer(Component* owner, std::function<void()> fn, float delay);

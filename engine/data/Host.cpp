@@ -42,38 +42,38 @@ Host::~Host() {
 
 bool Host::LoadBuildIndex(int index) {
   auto& list = world_->buildList();
+  loadErrors_.clear();
   if (index < 0 || index >= int(list.size())) {
-    errors_ = {"no scene with build index " + std::to_string(index)};
-    return false;
+    loadErrors_.push_back({{}, "no scene with build index " + std::to_string(index)});
+    return Loaded(false);
   }
-  bool ok = world_->LoadSceneNow(list[index]);
-  errors_.clear();
-  if (!ok) errors_.push_back(world_->lastSceneError);
-  return ok;
+  return LoadScene(list[index]);
 }
 
 bool Host::LoadFile(const std::filesystem::path& file) {
-  SceneInfo info{-1, file.stem().string(), std::filesystem::absolute(file).string()};
-  bool ok = world_->LoadSceneNow(info);
-  errors_.clear();
-  if (!ok) errors_.push_back(world_->lastSceneError);
-  return ok;
+  return LoadScene({-1, file.stem().string(), std::filesystem::absolute(file).string()});
+}
+
+bool Host::LoadScene(const SceneInfo& scene) {
+  loadErrors_.clear();
+  return Loaded(world_->LoadSceneNow(scene, &loadErrors_));
 }
 
 bool Host::LoadText(const std::string& text, const std::string& name) {
-  std::vector<std::unique_ptr<Object>> roots;
-  errors_.clear();
+  loadErrors_.clear();
   auto previous = SceneLoader::Get().Builder();
   world_->SetSceneBuilder(
-      [&](const SceneInfo&, std::vector<std::unique_ptr<Object>>& out, std::string& error) {
-        std::vector<std::string> errs;
-        if (SceneLoader::Get().BuildText(text, name, out, errs)) return true;
-        for (auto& e : errs) error += (error.empty() ? "" : "\n") + e;
-        return false;
+      [&](const SceneInfo&, std::vector<std::unique_ptr<Object>>& out, LoadErrors& errors) {
+        return SceneLoader::Get().BuildText(text, name, out, errors);
       });
-  bool ok = world_->LoadSceneNow({-1, name, ""});
+  bool ok = world_->LoadSceneNow({-1, name, ""}, &loadErrors_);
   world_->SetSceneBuilder(previous);
-  if (!ok) errors_.push_back(world_->lastSceneError);
+  return Loaded(ok);
+}
+
+bool Host::Loaded(bool ok) {
+  errors_.clear();
+  if (!loadErrors_.empty()) errors_.push_back(Text(loadErrors_));
   return ok;
 }
 

@@ -23,6 +23,9 @@ class Host {
   bool LoadBuildIndex(int index);
   bool LoadFile(const std::filesystem::path& file);
   bool LoadText(const std::string& text, const std::string& name = "test");
+  bool LoadScene(const SceneInfo& scene);  // through the world's scene builder
+  // The last load's problems, as data, and printed: one entry holding every problem, a line each.
+  const LoadErrors& loadErrors() const { return loadErrors_; }
   const std::vector<std::string>& errors() const { return errors_; }
 
   void SetScript(InputScript script) { script_ = std::move(script); }
@@ -32,6 +35,8 @@ class Host {
 
  private:
   std::unique_ptr<World> world_;
+  bool Loaded(bool ok);  // makes the printed lines of loadErrors_ and passes `ok` on
+  LoadErrors loadErrors_;
   std::vector<std::string> errors_;
   InputScript script_;
   std::vector<std::string> inputProblems_;

@@ -5,14 +5,6 @@
 
 namespace eng {
 
-std::string LoadLocation::Describe() const {
-  std::string s = file.empty() ? "<data>" : file;
-  if (!objectPath.empty()) s += ": " + objectPath;
-  if (!component.empty()) s += ": " + component;
-  if (!field.empty()) s += (component.empty() ? ": " : ".") + field;
-  return s;
-}
-
 std::string JsonTypeName(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::null:

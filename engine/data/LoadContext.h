@@ -7,19 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LoadError.h"
+
 namespace eng {
 
 class Object;
 class Component;
-
-// Where a value being read sits, so every message can name file, object, component, field.
-struct LoadLocation {
-  std::string file;
-  std::string objectPath;
-  std::string component;
-  std::string field;
-  std::string Describe() const;
-};
 
 // One id scope per file or template copy: "#id" references resolve inside it.
 struct IdScope {
@@ -33,11 +26,11 @@ class LoadContext {
   std::filesystem::path contentRoot;
   LoadLocation where;
   std::shared_ptr<IdScope> scope;
-  std::vector<std::string> errors;
+  LoadErrors errors;
   std::vector<std::string> templateStack;  // to refuse a template that includes itself
   std::size_t objectsBuilt = 0;            // against SceneLoader::kMaxObjects
 
-  void Error(const std::string& message) { errors.push_back(where.Describe() + ": " + message); }
+  void Error(const std::string& message) { errors.push_back({where, message}); }
   bool ok() const { return errors.empty(); }
 
   // References are resolved once every object of the file exists.

@@ -142,15 +142,14 @@ bool SceneLoader::ParseFile(const std::filesystem::path& file, json& out, std::s
 }
 
 bool SceneLoader::BuildFile(const std::filesystem::path& file,
-                            std::vector<std::unique_ptr<Object>>& roots,
-                            std::vector<std::string>& errors) {
+                            std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors) {
   LoadContext ctx;
   ctx.contentRoot = root_;
   ctx.where.file = RelativeName(file);
   json doc;
   std::string error;
   if (!ParseFile(file, doc, error)) {
-    errors.push_back(ctx.where.file + ": " + error);
+    errors.push_back({ctx.where, error});
     return false;
   }
   bool ok = BuildJson(doc, ctx, roots);
@@ -159,15 +158,14 @@ bool SceneLoader::BuildFile(const std::filesystem::path& file,
 }
 
 bool SceneLoader::BuildText(const std::string& text, const std::string& label,
-                            std::vector<std::unique_ptr<Object>>& roots,
-                            std::vector<std::string>& errors) {
+                            std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors) {
   LoadContext ctx;
   ctx.contentRoot = root_;
   ctx.where.file = label;
   json doc;
   std::string error;
   if (!ParseJsonText(text, doc, error)) {
-    errors.push_back(label + ": " + error);
+    errors.push_back({ctx.where, error});
     return false;
   }
   bool ok = BuildJson(doc, ctx, roots);
@@ -176,8 +174,7 @@ bool SceneLoader::BuildText(const std::string& text, const std::string& label,
 }
 
 bool SceneLoader::BuildDocument(const json& doc, const std::string& label,
-                                std::vector<std::unique_ptr<Object>>& roots,
-                                std::vector<std::string>& errors) {
+                                std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors) {
   LoadContext ctx;
   ctx.contentRoot = root_;
   ctx.where.file = label;
@@ -531,8 +528,7 @@ void SceneLoader::ApplyOverride(const json& entry, Object& target, LoadContext& 
   ctx.where.component.clear();
 }
 
-std::unique_ptr<Object> SceneLoader::BuildTemplate(const std::string& name,
-                                                   std::vector<std::string>& errors) {
+std::unique_ptr<Object> SceneLoader::BuildTemplate(const std::string& name, LoadErrors& errors) {
   LoadContext ctx;
   ctx.contentRoot = root_;
   ctx.where.file = "template " + name;
@@ -548,10 +544,10 @@ std::unique_ptr<Object> SceneLoader::BuildTemplate(const std::string& name,
 }
 
 Object* SceneLoader::Instantiate(const std::string& templateName, Object* parent) {
-  std::vector<std::string> errors;
+  LoadErrors errors;
   auto o = BuildTemplate(templateName, errors);
   if (!o) {
-    for (auto& e : errors) Console::Error(e);
+    for (auto& e : errors) Console::Error(e.Text());
     return nullptr;
   }
   return World::Current().Adopt(std::move(o), parent);
@@ -559,24 +555,22 @@ Object* SceneLoader::Instantiate(const std::string& templateName, Object* parent
 
 std::vector<std::string> SceneLoader::Check(const std::filesystem::path& file) {
   std::vector<std::unique_ptr<Object>> roots;
-  std::vector<std::string> errors;
-  if (!BuildFile(file, roots, errors)) return errors;
+  LoadErrors errors;
+  if (!BuildFile(file, roots, errors)) return Lines(errors);
   std::vector<std::string> problems;
   for (auto& check : wholeFileChecks_) check(roots, problems);
-  for (auto& p : problems) errors.push_back(RelativeName(file) + ": " + p);
-  return errors;
+  LoadLocation whole;
+  whole.file = RelativeName(file);
+  for (auto& p : problems) errors.push_back({whole, p});
+  return Lines(errors);
 }
 
 SceneBuilder SceneLoader::Builder() {
   return [this](const SceneInfo& scene, std::vector<std::unique_ptr<Object>>& roots,
-                std::string& error) {
+                LoadErrors& errors) {
     std::filesystem::path file(scene.file);
     if (file.is_relative()) file = root_ / file;
-    std::vector<std::string> errors;
-    if (BuildFile(file, roots, errors)) return true;
-    error.clear();
-    for (auto& e : errors) error += (error.empty() ? "" : "\n") + e;
-    return false;
+    return BuildFile(file, roots, errors);
   };
 }
 

@@ -39,13 +39,14 @@ class SceneLoader {
   const std::filesystem::path& contentRoot() const { return root_; }
 
   // Objects are built outside the world; nothing has been called on them yet.
+  // Each adds the problems it finds to `errors`.
   bool BuildFile(const std::filesystem::path& file, std::vector<std::unique_ptr<Object>>& roots,
-                 std::vector<std::string>& errors);
+                 LoadErrors& errors);
   bool BuildText(const std::string& text, const std::string& label,
-                 std::vector<std::unique_ptr<Object>>& roots, std::vector<std::string>& errors);
+                 std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors);
   bool BuildDocument(const nlohmann::json& doc, const std::string& label,
-                     std::vector<std::unique_ptr<Object>>& roots, std::vector<std::string>& errors);
-  std::unique_ptr<Object> BuildTemplate(const std::string& name, std::vector<std::string>& errors);
+                     std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors);
+  std::unique_ptr<Object> BuildTemplate(const std::string& name, LoadErrors& errors);
 
   // A template copy in the world under parent; its components are created at once.
   // Returns null (and writes the problems to the console) on bad data.

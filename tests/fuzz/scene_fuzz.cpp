@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static eng::Host host;
   std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<std::unique_ptr<eng::Object>> roots;
-  std::vector<std::string> errors;
+  eng::LoadErrors errors;
   if (eng::SceneLoader::Get().BuildText(text, "fuzz.json", roots, errors)) {
     for (auto& r : roots) host.world().Adopt(std::move(r));
     host.Step(2);

@@ -17,7 +17,7 @@ constexpr const char* kRefuel =
 // The demo `file` played as the scene with this build index and name.
 inline bool Load(eng::Host& host, const std::string& file, int buildIndex = 1,
                  const std::string& name = "S1L1") {
-  return host.world().LoadSceneNow({buildIndex, name, file});
+  return host.LoadScene({buildIndex, name, file});
 }
 
 }  // namespace demolevel

@@ -94,8 +94,9 @@ TEST_P(BrokenScene, GivesOneMessageNamingWhereAndWhat) {
   eng::Host host(TestContent());
   auto& c = GetParam();
   std::vector<std::unique_ptr<eng::Object>> roots;
-  std::vector<std::string> errors;
-  EXPECT_FALSE(eng::SceneLoader::Get().BuildText(c.text, "broken.json", roots, errors));
+  eng::LoadErrors found;
+  EXPECT_FALSE(eng::SceneLoader::Get().BuildText(c.text, "broken.json", roots, found));
+  std::vector<std::string> errors = eng::Lines(found);
   ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0] + " / " + errors.back());
   for (auto& part : c.mustContain) EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0];
   EXPECT_TRUE(roots.empty());
@@ -141,6 +142,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {"broken.json: L", "unknown layer"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The loader's problems are data: each names its file, object, component and field apart from
+// the message, and the printed form is made from them; a failed scene load hands them over too.
+TEST(BrokenSceneErrors, CarryTheirLocationApartFromTheMessage) {
+  eng::Host host(TestContent());
+  const char* text = R"({"objects": [{"name": "Car", "children": [{"name": "M", "components": [
+      {"type": "Mover", "speed": 3}]}]}, {"name": "L", "layer": "Nowhere"}]})";
+  std::vector<std::unique_ptr<eng::Object>> roots;
+  eng::LoadErrors found;
+  ASSERT_FALSE(eng::SceneLoader::Get().BuildText(text, "where.json", roots, found));
+  ASSERT_EQ(found.size(), 2u) << eng::Text(found);
+  EXPECT_EQ(found[0].where.file, "where.json");
+  EXPECT_EQ(found[0].where.objectPath, "Car/M");
+  EXPECT_EQ(found[0].where.component, "Mover");
+  EXPECT_EQ(found[0].where.field, "speed");
+  EXPECT_EQ(found[0].message, "unknown field");
+  EXPECT_EQ(found[0].Text(), "where.json: Car/M: Mover.speed: unknown field");
+  EXPECT_EQ(found[1].where.objectPath, "L");
+  EXPECT_EQ(found[1].where.component, "");
+  EXPECT_EQ(found[1].where.field, "layer");
+  EXPECT_EQ(eng::Text(found), found[0].Text() + "\n" + found[1].Text());
+
+  EXPECT_FALSE(host.LoadText(text, "where.json"));
+  ASSERT_EQ(host.loadErrors().size(), 2u);
+  EXPECT_EQ(host.loadErrors()[0].where.field, "speed");
+  EXPECT_EQ(host.errors(), std::vector<std::string>{eng::Text(host.loadErrors())});
+}
+
 TEST(EventLists, RunTheirEntriesInOrderWithArguments) {
   eng::Host host(TestContent());
   eng::Console::Clear();
@@ -179,9 +207,10 @@ namespace {
 TEST(BrokenSceneText, ANumberTooLargeForAnyFieldIsAMessageNotACrash) {
   eng::Host host;
   std::vector<std::unique_ptr<eng::Object>> roots;
-  std::vector<std::string> errors;
+  eng::LoadErrors found;
   EXPECT_FALSE(eng::SceneLoader::Get().BuildText(
-      R"({"objects": [{"name": "A", "position": [1e999, 0]}]})", "huge.json", roots, errors));
+      R"({"objects": [{"name": "A", "position": [1e999, 0]}]})", "huge.json", roots, found));
+  std::vector<std::string> errors = eng::Lines(found);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("huge.json: unreadable JSON"), std::string::npos) << errors[0];
 }

@@ -75,7 +75,8 @@ TEST(Registry, EnumsAreValueNamePairsWithoutPadding) {
   Side v = Side::Left;
   Codec::Read("Up", v, ctx);
   ASSERT_EQ(ctx.errors.size(), 1u);
-  EXPECT_NE(ctx.errors[0].find("(one of: Left, Right)"), std::string::npos) << ctx.errors[0];
+  EXPECT_NE(ctx.errors[0].message.find("(one of: Left, Right)"), std::string::npos)
+      << ctx.errors[0].Text();
 }
 
 }  // namespace

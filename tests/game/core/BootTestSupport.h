@@ -102,17 +102,16 @@ class BootTest : public ::testing::Test {
     world().SetBuildList(std::move(list));
     world().SetSceneBuilder([texts](const eng::SceneInfo& scene,
                                     std::vector<std::unique_ptr<eng::Object>>& roots,
-                                    std::string& error) {
-      std::vector<std::string> errors;
-      if (eng::SceneLoader::Get().BuildText(texts.at(scene.buildIndex), scene.name, roots, errors))
-        return true;
-      for (const std::string& e : errors) error += e + "\n";
-      return false;
+                                    eng::LoadErrors& errors) {
+      return eng::SceneLoader::Get().BuildText(texts.at(scene.buildIndex), scene.name, roots,
+                                               errors);
     });
   }
   // Opens a scene of the build list between frames, as the program does at launch.
   void Open(int buildIndex) {
-    ASSERT_TRUE(world().LoadSceneNow(world().buildList().at(buildIndex))) << world().lastSceneError;
+    eng::LoadErrors errors;
+    ASSERT_TRUE(world().LoadSceneNow(world().buildList().at(buildIndex), &errors))
+        << eng::Text(errors);
   }
 
   bool ConsoleMentions(const std::string& text) const {

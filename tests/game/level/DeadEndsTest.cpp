@@ -64,7 +64,7 @@ class EndPanelNext : public DeadEnds, public ::testing::WithParamInterface<EndOf
 TEST_P(EndPanelNext, TheNextButtonSaysHomeAfterTheLastBuiltLevel) {
   const EndOf& p = GetParam();
   ASSERT_TRUE(demolevel::Load(host, p.file, p.buildIndex, "S1L" + std::to_string(p.buildIndex)))
-      << host.world().lastSceneError;
+      << eng::Text(host.loadErrors());
   Play(R"({"frame": 10, "press": "SkipButton"}, {"frame": 11, "press": "AlertSkipButton"})", 14);
   ASSERT_TRUE(Active("LevelMenu/Canvas/EndPanel"));
   EXPECT_EQ(Text("LevelMenu/Canvas/EndPanel/NextLevelButton/Text"), GetParam().nextLabel);

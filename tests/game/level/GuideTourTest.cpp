@@ -13,7 +13,7 @@ using GuideTour = leveltest::LevelTest;
 
 TEST_F(GuideTour, LevelOnesMessagesComeInTheirOrder) {
   eng::Random::Seed(1);
-  ASSERT_TRUE(demolevel::Load(host, demolevel::kDrive)) << host.world().lastSceneError;
+  ASSERT_TRUE(demolevel::Load(host, demolevel::kDrive)) << eng::Text(host.loadErrors());
   eng::InputScript script;
   std::string error;
   ASSERT_TRUE(

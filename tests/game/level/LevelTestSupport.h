@@ -90,17 +90,15 @@ class LevelTest : public ::testing::Test {
     std::string text = R"({"objects": [)" + objects + "]}";
     host.world().SetSceneBuilder([text](const eng::SceneInfo& scene,
                                         std::vector<std::unique_ptr<eng::Object>>& roots,
-                                        std::string& error) {
-      std::vector<std::string> errors;
-      if (eng::SceneLoader::Get().BuildText(text, scene.name, roots, errors)) return true;
-      for (auto& e : errors) error += e + "\n";
-      return false;
+                                        eng::LoadErrors& errors) {
+      return eng::SceneLoader::Get().BuildText(text, scene.name, roots, errors);
     });
     // The builder above makes any scene, so every scene of the build list counts as built.
     std::vector<eng::SceneInfo> scenes = host.world().buildList();
     for (auto& scene : scenes) scene.built = true;
     host.world().SetBuildList(std::move(scenes));
-    ASSERT_TRUE(host.world().LoadSceneNow({buildIndex, name, ""})) << host.world().lastSceneError;
+    eng::LoadErrors errors;
+    ASSERT_TRUE(host.world().LoadSceneNow({buildIndex, name, ""}, &errors)) << eng::Text(errors);
     host.Step(1);
     ASSERT_NE(MenuManager::Instance, nullptr);
     menu = MenuManager::Instance;

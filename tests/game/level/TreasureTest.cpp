@@ -112,11 +112,12 @@ TEST_F(Treasure, TheRewardIsRolledFromTheRemoteRangeAndItsMinimumShowsTheFirstCh
 
 TEST_F(Treasure, AChestListMustNotBeEmpty) {
   std::vector<std::unique_ptr<eng::Object>> roots;
-  std::vector<std::string> errors;
+  eng::LoadErrors found;
   eng::SceneLoader::Get().BuildText(
       R"({"objects": [{"name": "S", "components": [{"type": "RandomTreasure", "treasureBoxes": []}]},
                       {"name": "T", "components": [{"type": "RandomTreasure", "treasureBoxes": ["level/no-such-chest"]}]}]})",
-      "bad", roots, errors);
+      "bad", roots, found);
+  std::vector<std::string> errors = eng::Lines(found);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("needs at least one chest template"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("no template \"level/no-such-chest\""), std::string::npos) << errors[1];

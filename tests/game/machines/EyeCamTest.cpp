@@ -168,7 +168,7 @@ TEST(FirstLevelEye, EyeHeldRightStopsAtTheRightBoundAndTheLayersSlideBySpeed) {
   eng::Audio::SetHeadless(true);
   eng::Report::Clear();
   eng::Host host;
-  ASSERT_TRUE(demolevel::Load(host, demolevel::kDrive)) << host.world().lastSceneError;
+  ASSERT_TRUE(demolevel::Load(host, demolevel::kDrive)) << eng::Text(host.loadErrors());
   eng::InputScript script;
   std::string error;
   ASSERT_TRUE(

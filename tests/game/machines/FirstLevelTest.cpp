@@ -13,7 +13,7 @@ TEST(FirstLevel, TruckDrivesRightAndTheArrowsSwitchVehiclesWithWrapAround) {
   eng::Audio::SetHeadless(true);
   eng::Report::Clear();
   eng::Host host;
-  ASSERT_TRUE(demolevel::Load(host, demolevel::kDrive)) << host.world().lastSceneError;
+  ASSERT_TRUE(demolevel::Load(host, demolevel::kDrive)) << eng::Text(host.loadErrors());
   EXPECT_EQ(host.world().activeScene().name, "S1L1");
   eng::InputScript script;
   std::string error;

@@ -74,17 +74,14 @@ class MiniGameTest : public ::testing::Test {
     std::string text = R"({"objects": [)" + objects + "]}";
     host.world().SetSceneBuilder([text](const eng::SceneInfo& scene,
                                         std::vector<std::unique_ptr<eng::Object>>& roots,
-                                        std::string& error) {
-      std::vector<std::string> errors;
+                                        eng::LoadErrors& errors) {
       std::string body = scene.buildIndex == 81 ? text : R"({"objects": []})";
-      if (eng::SceneLoader::Get().BuildText(body, scene.name, roots, errors)) return true;
-      for (auto& e : errors) error += e + "\n";
-      return false;
+      return eng::SceneLoader::Get().BuildText(body, scene.name, roots, errors);
     });
     std::vector<eng::SceneInfo> scenes = host.world().buildList();
     for (auto& scene : scenes) scene.built = true;
     host.world().SetBuildList(std::move(scenes));
-    ASSERT_TRUE(host.world().LoadSceneNow({81, "MiniGames", ""})) << host.world().lastSceneError;
+    ASSERT_TRUE(host.LoadScene({81, "MiniGames", ""})) << eng::Text(host.loadErrors());
     host.Step(1);
   }
   void Leave() {

@@ -39,7 +39,7 @@ TEST(FormatText, FillsNumberedPlaceholdersOnceInAnyOrder) {
 // Texts inside records and lists count, numbers and marks do not, and each comes with where it is.
 TEST(PlayerTexts, FindsTextsInFieldsRecordsAndListsButNotNumbers) {
   std::vector<std::unique_ptr<eng::Object>> roots;
-  std::vector<std::string> errors;
+  eng::LoadErrors errors;
   ASSERT_TRUE(eng::SceneLoader::Get().BuildText(R"({"objects": [
     {"name": "Window", "components": [{"type": "AlertManager",
       "alerts": [{"heading": "Skip Level?", "description": "Pay and go on.",
@@ -48,7 +48,7 @@ TEST(PlayerTexts, FindsTextsInFieldsRecordsAndListsButNotNumbers) {
     {"name": "Mark", "components": [{"type": "Label", "text": "<<  >>"}]},
     {"name": "Lang", "components": [{"type": "Label", "text": "Русский"}]}]})",
                                                 "texts", roots, errors))
-      << (errors.empty() ? "" : errors[0]);
+      << eng::Text(errors);
   std::map<std::string, std::string> found;
   for (auto& t : CollectPlayerTexts(roots)) found[t.text] = t.where;
   EXPECT_EQ(found.count("400"), 0u);

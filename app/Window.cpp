@@ -15,6 +15,7 @@
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/io/Prefs.h"
 #include "engine/render/Application.h"
 #include "engine/render/FrameRecorder.h"
 #include "engine/render/RenderSystem.h"
@@ -28,10 +29,46 @@ namespace {
 
 constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
 
-void ToggleFullscreen(SDL_Window* window) {
-  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+// The window as the player left it, in the preference store: its size (when not fullscreen)
+// and whether it covered the screen. --fullscreen always starts fullscreen.
+constexpr const char* kWidthKey = "WindowWidth";
+constexpr const char* kHeightKey = "WindowHeight";
+constexpr const char* kFullscreenKey = "WindowFullscreen";
+constexpr int kMinWidth = 480, kMinHeight = 270, kMaxSide = 16384;
+
+struct WindowMemory {
+  int width = kDefaultWidth, height = kDefaultHeight;
+  bool fullscreen = false;
+
+  static WindowMemory Load() {
+    WindowMemory m;
+    int w = eng::Prefs::GetInt(kWidthKey, kDefaultWidth);
+    int h = eng::Prefs::GetInt(kHeightKey, kDefaultHeight);
+    // A stored size out of reason (a broken store, another screen) falls back to the default.
+    if (w >= kMinWidth && h >= kMinHeight && w <= kMaxSide && h <= kMaxSide) {
+      m.width = w;
+      m.height = h;
+    }
+    m.fullscreen = eng::Prefs::GetInt(kFullscreenKey, 0) == 1;
+    return m;
+  }
+  void Save() const {
+    eng::Prefs::SetAll(
+        {{kWidthKey, width}, {kHeightKey, height}, {kFullscreenKey, fullscreen ? 1 : 0}});
+  }
+};
+
+bool IsFullscreen(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
+
+void SetFullscreen(SDL_Window* window, bool on) {
+  if (IsFullscreen(window) == on) return;
+  SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  eng::Application::fullscreen(on);
+}
+
+void ToggleFullscreen(SDL_Window* window) { SetFullscreen(window, !IsFullscreen(window)); }
 
 // Layout and input both work in drawable pixels.
 void PublishScreenSize(SDL_Renderer* renderer) {
@@ -111,15 +148,26 @@ int RunWindow(const Options& o) {
   eng::ResetSdlTouches();
   eng::extraEventHandlers.push_back([](const SDL_Event& e) { eng::Gamepad::HandleEvent(e); });
 
+  WindowMemory memory = WindowMemory::Load();
+  if (o.fullscreen) memory.fullscreen = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (memory.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdl.window = SDL_CreateWindow("Tavrolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kDefaultWidth, kDefaultHeight, flags);
+                                memory.width, memory.height, flags);
   if (!sdl.window) {
     std::fprintf(stderr, "tavrolo: could not open a window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_SetWindowMinimumSize(sdl.window, 480, 270);
+  SDL_SetWindowMinimumSize(sdl.window, kMinWidth, kMinHeight);
+  eng::Application::fullscreen(IsFullscreen(sdl.window));
+  // The settings panel's fullscreen button reaches the window through this.
+  SDL_Window* window = sdl.window;
+  eng::Application::applyFullscreen = [window](bool on) {
+    if (IsFullscreen(window) != on)
+      SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  };
+  eng::Console::Log("window: " + std::to_string(memory.width) + "x" +
+                    std::to_string(memory.height) + (memory.fullscreen ? ", fullscreen" : ""));
   SetWindowIcon(sdl.window);
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
@@ -191,6 +239,7 @@ int RunWindow(const Options& o) {
         eng::FeedSdlEvent(ev);
       };
       while (SDL_PollEvent(&e)) handle(e);
+      eng::Application::fullscreen(IsFullscreen(sdl.window));  // F11 or the window manager
       // Paused: no frames at all, only the events, until the focus comes back or the window
       // closes. The time away is not game time.
       while (paused && running && !eng::Application::quitRequested()) {
@@ -251,6 +300,18 @@ int RunWindow(const Options& o) {
       if (fps <= 0) deadline = now;
     }
     eng::Audio::ReleaseAll();
+    // Remembered for the next start: the windowed size, and whether it covered the screen.
+    memory.fullscreen = IsFullscreen(sdl.window);
+    if (!memory.fullscreen && !(SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MINIMIZED)) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(sdl.window, &w, &h);
+      if (w >= kMinWidth && h >= kMinHeight) {
+        memory.width = w;
+        memory.height = h;
+      }
+    }
+    memory.Save();
+    eng::Application::applyFullscreen = nullptr;
     // How often the picture changed: an idle screen presents once and then waits.
     eng::Console::Log("window: " + std::to_string(frames) + " frames, " + std::to_string(presents) +
                       " presented");

@@ -8,6 +8,32 @@
 namespace eng {
 namespace {
 
+// The key name a pad button is fed as; null for buttons the game does not use.
+const char* PadKey(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return "Pad A";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "Pad B";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "Pad Start";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return "Pad LB";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return "Pad RB";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return "Pad Up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return "Pad Down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return "Pad Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return "Pad Right";
+    default:
+      return nullptr;
+  }
+}
+
 struct Pad {
   SDL_GameController* device = nullptr;  // null for a pad known only from its events
   float axes[SDL_CONTROLLER_AXIS_MAX] = {};
@@ -71,9 +97,14 @@ void Gamepad::HandleEvent(const SDL_Event& e) {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       s.pads[e.cbutton.which].buttons[e.cbutton.button] = down;
       s.last = e.cbutton.which;
-      // The pad's Back button is the game's back key, as Escape is on the keyboard.
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+      // The pad's Back and B buttons are the game's back key, as Escape is on the keyboard.
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
+          e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
         down ? Input::KeyDown("AC Back") : Input::KeyUp("AC Back");
+      // The rest reach the game as keys of their own, so menus and levels read them (and input
+      // scripts play them) like any key.
+      if (const char* key = PadKey(e.cbutton.button))
+        down ? Input::KeyDown(key) : Input::KeyUp(key);
       return;
     }
     default:

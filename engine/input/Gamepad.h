@@ -2,6 +2,10 @@
 // Game controllers through SDL's game-controller layer. The window passes its SDL events
 // here; controllers are opened as SDL reports them, and their sticks and buttons are kept as
 // state. Headless runs have none, so every value reads 0.
+//
+// Buttons are also fed to Input as keys: A "Pad A", B "Pad B", Start "Pad Start", the
+// shoulders "Pad LB" and "Pad RB", the d-pad "Pad Up", "Pad Down", "Pad Left", "Pad Right";
+// Back and B are the back key ("AC Back").
 #include <SDL.h>
 
 #include "engine/core/Math.h"

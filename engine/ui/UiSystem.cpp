@@ -1,11 +1,13 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiScreen.h"
 
@@ -230,6 +232,7 @@ void UiSystem::UpdateText() {
     if (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter")) {
       f->EndEdit();
       focus_.reset();
+      editEndedByKey_ = true;  // this Return presses nothing else
     }
   }
   Input::WantsTextInput(focus() != nullptr);
@@ -285,6 +288,8 @@ void UiSystem::ProcessInput() {
   for (int id : vanished) Up(id, pointers_[id].last);
 
   UpdateText();
+  if (!touches.empty()) showFocus_ = false;
+  Navigate();
 
   for (Joystick* j : world_.Live<Joystick>())
     if (j->isActiveAndEnabled()) {
@@ -307,6 +312,7 @@ void UiSystem::BeforeSceneUnload() {
   pressed_.clear();
   sticks_.clear();
   focus_.reset();
+  navFocus_.reset();
   nodes_.clear();
   index_.clear();
   layoutStale_ = true;
@@ -321,11 +327,116 @@ void UiSystem::Draw(Painter& painter) {
       if (auto* g = dynamic_cast<UiGraphic*>(c.get()))
         if (g->IsAlive() && g->isActiveAndEnabled()) g->Draw(painter, node);
   if (Dropdown* d = OpenDropdown()) d->DrawList(painter, *NodeOf(d->object()));
+  if (Selectable* f = navFocus_.get(); f && showFocus_ && f->isActiveAndEnabled())
+    if (const UiNode* node = Indexed(f->object())) {
+      Rect r = node->rect;
+      float pad = 4;
+      painter.OutlineRect({r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad}, {1, 0.85f, 0.2f, 1},
+                          4);
+    }
   layoutStale_ = true;
 }
 
 void UiSystem::DrawCurrent(Painter& painter) {
   if (UiSystem* ui = Current()) ui->Draw(painter);
+}
+
+// Keyboard and pad navigation ---------------------------------------------------------------
+
+namespace {
+
+bool KeyDown(const char* key, const char* pad) {
+  return Input::GetKeyDown(key) || Input::GetKeyDown(pad);
+}
+
+}  // namespace
+
+std::vector<Selectable*> UiSystem::ReachableControls() {
+  std::vector<Selectable*> out;
+  if (layoutStale_) BuildLayout();
+  for (const UiNode& node : nodes_)
+    for (auto& c : node.object->components()) {
+      auto* s = dynamic_cast<Selectable*>(c.get());
+      if (!s || !s->IsAlive() || !s->IsInteractable() || node.rect.w <= 0 || node.rect.h <= 0)
+        continue;
+      if (ControlUnder(node.rect.Center()) == s) out.push_back(s);
+    }
+  return out;
+}
+
+Selectable* UiSystem::Nearest(Vec2 from, Vec2 direction, const std::vector<Selectable*>& among) {
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : among) {
+    const UiNode* node = Indexed(s->object());
+    if (!node) continue;
+    Vec2 d = node->rect.Center() - from;
+    float along = d.x * direction.x + d.y * direction.y;
+    if (along <= 1) continue;  // not in that direction
+    float across = std::abs(d.x * direction.y - d.y * direction.x);
+    float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = s;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+void UiSystem::Navigate() {
+  if (std::exchange(editEndedByKey_, false)) return;
+  // Typing: the keys are the text field's, but up and down leave it.
+  if (focus()) {
+    if (!KeyDown("Up", "Pad Up") && !KeyDown("Down", "Pad Down")) return;
+    SetFocus(nullptr);
+  }
+  Vec2 direction;
+  if (KeyDown("Up", "Pad Up"))
+    direction = {0, -1};  // window pixels: y grows downwards
+  else if (KeyDown("Down", "Pad Down"))
+    direction = {0, 1};
+  else if (KeyDown("Left", "Pad Left"))
+    direction = {-1, 0};
+  else if (KeyDown("Right", "Pad Right"))
+    direction = {1, 0};
+  bool press = KeyDown("Return", "Pad A") || Input::GetKeyDown("Keypad Enter");
+  if (direction.x == 0 && direction.y == 0 && !press) return;
+  layoutStale_ = true;
+  std::vector<Selectable*> reachable = ReachableControls();
+  for (Selectable* s : reachable)
+    if (dynamic_cast<Joystick*>(s)) return;  // a vehicle is driven with these keys
+  Selectable* focused = navFocus_.get();
+  if (focused && std::find(reachable.begin(), reachable.end(), focused) == reachable.end())
+    focused = nullptr;
+  showFocus_ = true;
+  if (!focused) {
+    // The first key only shows where the focus starts.
+    Vec2 middle = UiScreen::Size() * 0.5f;
+    Selectable* best = nullptr;
+    float bestDistance = 0;
+    for (Selectable* s : reachable) {
+      Vec2 d = Indexed(s->object())->rect.Center() - middle;
+      float distance = d.x * d.x + d.y * d.y;
+      if (!best || distance < bestDistance) {
+        best = s;
+        bestDistance = distance;
+      }
+    }
+    navFocus_ = best;
+    return;
+  }
+  if (press) {
+    Vec2 c = Indexed(focused->object())->rect.Center();
+    Down(kScriptPointer, c);
+    Up(kScriptPointer, c);
+    return;
+  }
+  if (auto* slider = dynamic_cast<Slider*>(focused); slider && direction.y == 0) {
+    slider->value(slider->value() + direction.x * (slider->maxValue - slider->minValue) / 10);
+    return;
+  }
+  if (Selectable* next = Nearest(Indexed(focused->object())->rect.Center(), direction, reachable))
+    navFocus_ = next;
 }
 
 // Script hooks ------------------------------------------------------------------------------

@@ -1,6 +1,15 @@
 #pragma once
 // Runs the interface of one world: lays out its canvases, hands touches, typed text, keys and
 // pad sticks to the controls once per frame, and draws the canvases.
+//
+// Keyboard and pad way through the menus: the arrow keys or the d-pad ("Pad Up" ...) move a
+// focus among the controls a touch could reach now (a panel on top hides what lies under it),
+// to the nearest one in that direction; the first such key focuses the control nearest the
+// middle of the window. Enter or the pad's A ("Pad A") presses the focused control as a tap at
+// its centre would; on a slider, left and right move its value by a tenth. The focus is drawn
+// as an outline until the next touch. While a joystick can be touched (a level in play) the keys
+// belong to it and move no focus. A text field being typed in keeps the keys, except up and
+// down, which leave it; Return ends the typing. Escape and the pad's B or Back are the back key.
 #include <map>
 #include <set>
 #include <string>
@@ -57,6 +66,11 @@ class UiSystem : public System {
   void SetFocus(TextField* field);
   TextField* focus() const;
 
+  // The control the keyboard or pad has focused (none until a navigation key was pressed).
+  Selectable* navigationFocus() const { return navFocus_.get(); }
+  // The controls a tap could reach now, in draw order (what navigation moves among).
+  std::vector<Selectable*> ReachableControls();
+
   // Script hooks. A press is a touch down and up at the control's centre with the next input
   // pass; false when no live control has the name (an object name or path).
   bool PressControl(const std::string& name);
@@ -83,6 +97,8 @@ class UiSystem : public System {
   PointerEvent EventFor(Selectable* s, int id, Vec2 p);
   Dropdown* OpenDropdown();
   void UpdateText();
+  void Navigate();
+  Selectable* Nearest(Vec2 from, Vec2 direction, const std::vector<Selectable*>& among);
 
   World& world_;
   std::vector<UiNode> nodes_;
@@ -101,6 +117,9 @@ class UiSystem : public System {
   std::unordered_map<std::string, Handle<Selectable>> pressed_;
   std::unordered_map<std::string, Handle<Joystick>> sticks_;
   long stickSearches_ = 0;
+  Handle<Selectable> navFocus_;
+  bool showFocus_ = false;
+  bool editEndedByKey_ = false;
   int64_t processedFrame_ = -1;
 };
 

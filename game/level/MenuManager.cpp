@@ -8,6 +8,7 @@
 #include "engine/core/Report.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIImage.h"
 #include "game/core/GlobalGameManager.h"
@@ -109,6 +110,15 @@ void MenuManager::SetGuideActive(bool active) {
 }
 
 int MenuManager::Score() const { return int(eng::Time().timeSinceLevelLoad); }
+
+void MenuManager::Update() {
+  if (isGameOver || !eng::Input::GetKeyDown("Pad Start")) return;
+  eng::Object* paused = pausedPanel.get();
+  if (paused && paused->activeSelf())
+    PlayGame(false);
+  else
+    PauseGame();
+}
 
 void MenuManager::PauseGame() {
   IsPlayPanelActive(false);

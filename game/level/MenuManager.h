@@ -36,6 +36,8 @@ class MenuManager : public eng::Component {
   ~MenuManager() override;
   void Awake() override;
   void Start() override;
+  // The pad's Start button pauses play and resumes it.
+  void Update() override;
 
   // Guide messages are shown only while this is true; hiding the play panel hides the guide,
   // and bringing it back shows him again if he was on screen.

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Report.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "game/level/SnackbarMessages.h"
 #include "game/machines/MachineController.h"
 
@@ -22,6 +23,11 @@ void CarInputManager::Start() {
   if (auto* machine = currentMachineController.get()) machine->IsActive(true);
   _snackbarMessages = SnackbarMessages::Instance;
   eng::Report::Append("activeVehicle", currentMachineIndex);  // what a headless run shows
+}
+
+void CarInputManager::Update() {
+  if (eng::Input::GetKeyDown("Pad RB")) ControlNextMachine();
+  if (eng::Input::GetKeyDown("Pad LB")) ControlPreMachine();
 }
 
 void CarInputManager::ControlNextMachine() {

@@ -7,8 +7,8 @@
 #include "game/machines/MachineController.h"
 class SnackbarMessages;
 
-// The level's vehicles and which one is driven; the arrow buttons switch to the next or
-// previous one, wrapping around.
+// The level's vehicles and which one is driven; the arrow buttons, and the pad's shoulder
+// buttons (RB next, LB previous), switch to the next or previous one, wrapping around.
 class CarInputManager : public eng::Component {
  public:
   struct Car {
@@ -37,6 +37,7 @@ class CarInputManager : public eng::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
 
  private:
   void SwitchTo(int index);

@@ -87,3 +87,32 @@ TEST_F(Pads, WithoutEventsThereAreNoneAndEverythingReadsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pads, ButtonsArriveAsKeysAndBIsTheBackKey) {
+  struct Case {
+    SDL_GameControllerButton button;
+    const char* key;
+  };
+  const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, "Pad A"},
+                        {SDL_CONTROLLER_BUTTON_START, "Pad Start"},
+                        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Pad LB"},
+                        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Pad RB"},
+                        {SDL_CONTROLLER_BUTTON_DPAD_UP, "Pad Up"},
+                        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Pad Left"}};
+  for (const Case& c : cases) {
+    eng::Input::BeginFrame();
+    Gamepad::HandleEvent(Button(1, c.button, true));
+    EXPECT_TRUE(eng::Input::GetKeyDown(c.key)) << c.key;
+    EXPECT_FALSE(eng::Input::BackPressed()) << c.key;
+    Gamepad::HandleEvent(Button(1, c.button, false));
+    EXPECT_FALSE(eng::Input::GetKey(c.key)) << c.key;
+  }
+  eng::Input::BeginFrame();
+  Gamepad::HandleEvent(Button(1, SDL_CONTROLLER_BUTTON_B, true));
+  EXPECT_TRUE(eng::Input::BackPressed());
+  EXPECT_TRUE(eng::Input::GetKeyDown("Pad B"));
+}
+
+}  // namespace

@@ -51,4 +51,21 @@ TEST(WindowLoop, AMovingLevelIsPaintedEveryFrameItChanges) {
   EXPECT_GT(presents, frames / 3) << out;
 }
 
+// Fullscreen is remembered: a run started with --fullscreen leaves the next start fullscreen,
+// at the size the window had.
+TEST(WindowLoop, TheNextStartOpensTheWindowAsTheLastOneWasLeft) {
+  fs::path dir = fs::temp_directory_path() / ("tavrolo-window-m-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  auto first = test::Tavrolo("--scene 0 --frames 3 --verbose --data-dir " + dir.string());
+  ASSERT_EQ(first.code, 0) << first.out;
+  EXPECT_NE(first.out.find("window: 1280x720\n"), std::string::npos) << first.out;
+  auto full =
+      test::Tavrolo("--scene 0 --frames 3 --fullscreen --verbose --data-dir " + dir.string());
+  ASSERT_EQ(full.code, 0) << full.out;
+  auto again = test::Tavrolo("--scene 0 --frames 3 --verbose --data-dir " + dir.string());
+  fs::remove_all(dir);
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_NE(again.out.find("window: 1280x720, fullscreen"), std::string::npos) << again.out;
+}
+
 }  // namespace

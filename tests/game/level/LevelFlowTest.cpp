@@ -5,6 +5,7 @@
 
 #include "LevelTestSupport.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UIImage.h"
 #include "game/level/CutSceneManager.h"
 #include "game/level/ExtraFunctions.h"
@@ -279,6 +280,26 @@ TEST_F(LevelFlow, PauseStopsTimeHoldsTheVehicleSavesAndTheBackKeyResumes) {
   menu->PauseGame();
   menu->PlayGame(true);
   EXPECT_EQ(interstitialsShown, 1);
+}
+
+TEST_F(LevelFlow, ThePadsStartButtonPausesAndResumesButNotAfterTheEnd) {
+  Load(LevelObjects());
+  menu->PlayGame(false);
+  auto start = [&] {
+    eng::Input::KeyDown("Pad Start");
+    host.Step(1);
+    eng::Input::KeyUp("Pad Start");
+    host.Step(1);
+  };
+  start();
+  EXPECT_EQ(host.world().time.timeScale, 0);
+  EXPECT_TRUE(Active("Canvas/PausedPanel"));
+  start();
+  EXPECT_EQ(host.world().time.timeScale, 1);
+  EXPECT_TRUE(Active("Canvas/PlayPanel"));
+  menu->isGameOver = true;
+  start();
+  EXPECT_EQ(host.world().time.timeScale, 1);
 }
 
 struct Leave {

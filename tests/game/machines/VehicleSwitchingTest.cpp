@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/data/Host.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Joystick.h"
 #include "game/core/CloudVariables.h"
@@ -114,6 +115,19 @@ TEST_F(Level3, SwitchingWrapsAroundBothWays) {
   EXPECT_FALSE(Car("B")->IsActive());
   EXPECT_FALSE(Car("C")->IsActive());
   EXPECT_FALSE(Car("C")->engineAudioSource()->isPlaying());
+}
+
+TEST_F(Level3, ThePadsShoulderButtonsSwitchVehicles) {
+  Load(3);
+  std::vector<int> seen;
+  for (const char* key : {"Pad RB", "Pad RB", "Pad LB"}) {
+    eng::Input::KeyDown(key);
+    host.Step(1);
+    eng::Input::KeyUp(key);
+    host.Step(1);
+    seen.push_back(cars->currentMachineIndex);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 1}));
 }
 
 TEST_F(Level3, SwitchingAppliesTheNewCarsHideAndShowLists) {

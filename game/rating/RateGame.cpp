@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Report.h"
@@ -279,6 +280,10 @@ void RateGameHelper::CloseDialog() { CloseDialog(closeApplicationAfterDialog); }
 void RateGameHelper::CloseDialog(bool closeApplicationAfterDialogClose) {
   if (_closing) return;
   _closing = true;
+  // Nothing on a closing dialog answers any more, to a tap or to the keyboard.
+  std::vector<eng::Selectable*> controls;
+  object()->GetComponentsInChildren<eng::Selectable>(controls, true);
+  for (eng::Selectable* control : controls) control->SetInteractable(false);
   if (eng::Animator* anim = animator.get()) anim->SetTrigger(Close());
   Tell(closeApplicationAfterDialogClose ? "closed; quitting" : "closed");
   if (closeApplicationAfterDialogClose) {

@@ -207,8 +207,10 @@ void PlayGames::RaiseLoadingCompleted() {
   }
 }
 
-void PlayGames::SaveGameStatus() {
-  SaveInLocal();
+void PlayGames::SaveGameStatus() { SaveGameStatusWith({}); }
+
+void PlayGames::SaveGameStatusWith(std::span<const eng::PrefStore::Write> alongside) {
+  SaveInLocal(GameDataToString(), alongside);
   if (!IsSignedIn()) return;
   // The cloud text is built when the open completes, so it carries any change made meanwhile.
   OpenSavedGame(SaveFileName, true);
@@ -232,7 +234,8 @@ void PlayGames::Report(const std::string& leaderboardId, int score) {
 
 void PlayGames::SaveInLocal() { SaveInLocal(GameDataToString()); }
 
-void PlayGames::SaveInLocal(const std::string& data) {
+void PlayGames::SaveInLocal(const std::string& data,
+                            std::span<const eng::PrefStore::Write> alongside) {
   // Text and "not in the cloud yet" in one transaction, with the companion record if any: no
   // moment exists at which the store holds the new text still marked as the cloud's.
   std::vector<eng::PrefStore::Write> writes = {{SaveFileName, std::string_view(data)},
@@ -242,6 +245,7 @@ void PlayGames::SaveInLocal(const std::string& data) {
     extra = _companion();
     writes.push_back({extra.first, std::string_view(extra.second)});
   }
+  writes.insert(writes.end(), alongside.begin(), alongside.end());
   _lastLocalSaveStored = eng::Prefs::SetAll(writes);
   if (_lastLocalSaveStored) _localText = data;
   _lastLocalSave = eng::Prefs::Get().lastWrite();

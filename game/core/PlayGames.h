@@ -3,6 +3,7 @@
 // keeps one text copy in the preference store and, when the player is signed in to the game
 // services, one in a cloud saved game, and it posts the leaderboard scores.
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -63,8 +64,12 @@ class PlayGames : public GenericSingletonClass<PlayGames> {
   void InitializeAndLoad();
   // Local copy, then, when signed in, the cloud copy and the three scores.
   void SaveGameStatus();
+  // The same, with other preference-store values written in the local copy's transaction, so a
+  // record of what was paid and the payment are stored together or not at all.
+  void SaveGameStatusWith(std::span<const eng::PrefStore::Write> alongside);
   static void SaveInLocal();
-  static void SaveInLocal(const std::string& data);
+  static void SaveInLocal(const std::string& data,
+                          std::span<const eng::PrefStore::Write> alongside = {});
   // A preference-store text (key, value) written in the same transaction as every local copy,
   // so a change and its record are stored together or not at all (the store's granted
   // purchases). One at a time; nullptr removes it.

@@ -110,7 +110,8 @@ void HourlyReward::ClaimHourlyReward() {
   PlayGames::Instance()->SaveGameStatus();
   eng::Report::Append("hourlyRewardClaims", {{"coins", coins}, {"balance", profile.Coins()}});
   eng::Console::Log("Hourly reward claimed: " + std::to_string(coins) + " coins.");
-  const std::string description = "Awesome!\nYou Got " + std::to_string(coins) + " Coins...";
+  const std::string description =
+      TermFormat("Awesome!\nYou Got {0} Coins...", {std::to_string(coins)});
   AlertManager* alert = AlertManager::Instance;
   if (!alert) {
     eng::Console::Log("message alert (no alert window in this scene): " + description);

@@ -283,7 +283,7 @@ void MiniGamesManager::Pay(const Pending& pending) {
           plat::ResourceFlow::Source,
           ToString(spin ? GameCurrencyType::Spin : GameCurrencyType::Card), 1.f,
           ToString(ResourceType::MiniGames), "VideoAd");
-      ShowNice(spin ? "You have got 1 Spin!" : "You have got 1 Card!");
+      ShowNice(spin ? N_("You have got 1 Spin!") : N_("You have got 1 Card!"));
       UpdateAvailableSpinsCards();
       Save();
       break;
@@ -291,7 +291,7 @@ void MiniGamesManager::Pay(const Pending& pending) {
     case Grant::Coins:
       what = "coins";
       p.Coins(p.Coins() + VideoCoins);
-      ShowNice("You have got " + std::to_string(VideoCoins) + " Coins!");
+      ShowNice(TermFormat("You have got {0} Coins!", {std::to_string(VideoCoins)}));
       Services::analytics()->Resource(plat::ResourceFlow::Source, ToString(GameCurrencyType::Coin),
                                       float(VideoCoins), ToString(ResourceType::MiniGames),
                                       "VideoAd");
@@ -310,19 +310,19 @@ void MiniGamesManager::ShowNice(const std::string& description) {
     eng::Console::Log("message alert (no alert window in this scene): " + description);
     return;
   }
-  alert->msgAlert.heading = "Nice!";
+  alert->msgAlert.heading = N_("Nice!");
   alert->msgAlert.description = description;
   alert->ShowMsgAlert();
 }
 
 void MiniGamesManager::NoAdAvailable() {
   AlertManager* alert = AlertManager::Instance;
-  const std::string description = "Video is not available right now\nTry again later!";
+  const std::string description = N_("Video is not available right now\nTry again later!");
   if (!alert) {
     eng::Console::Log("message alert (no alert window in this scene): " + description);
     return;
   }
-  alert->msgAlert.heading = "Ohh!";
+  alert->msgAlert.heading = N_("Ohh!");
   alert->msgAlert.description = description;
   alert->ShowMsgAlert();
 }

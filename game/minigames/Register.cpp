@@ -1,6 +1,7 @@
 #include "game/minigames/Register.h"
 
 #include "game/minigames/Cards.h"
+#include "game/minigames/DailyRewards.h"
 #include "game/minigames/HourlyReward.h"
 #include "game/minigames/MiniGamesManager.h"
 #include "game/minigames/Spinner.h"
@@ -10,4 +11,5 @@ void RegisterMiniGames() {
   MiniGamesManager::Register();
   Spinner::Register();
   Cards::Register();
+  DailyRewards::Register();
 }

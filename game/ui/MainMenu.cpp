@@ -10,6 +10,7 @@
 #include "game/core/CloudVariables.h"
 #include "game/core/GlobalGameManager.h"
 #include "game/core/PlayGames.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/UiLinks.h"
 #include "platform/localization/Localization.h"
 
@@ -38,6 +39,7 @@ void MainMenu::Start() {
   int coins = CloudVariables::Instance()->Coins();
   if (auto* label = coinsText.get()) label->SetText(std::to_string(coins));
   SetLocalizedPrices();
+  ShowAudioSwitches();
 
   bool map = false;
   if (GlobalGameManager::ShouldOpenLevels) {
@@ -57,6 +59,14 @@ void MainMenu::Start() {
   eng::Report::Append(
       "home",
       {{"screen", map ? "seasonMap" : "main"}, {"coins", coins}, {"languageChooser", chooser}});
+}
+
+void MainMenu::ShowAudioSwitches() {
+  AudioManager* audio = AudioManager::Instance();
+  if (eng::UIImage* image = musicToggle.get())
+    image->image = AudioManager::IsMusicOpen() ? audio->playMusic : audio->pausedMusic;
+  if (eng::UIImage* image = soundToggle.get())
+    image->image = AudioManager::IsSoundOpen() ? audio->playSound : audio->pausedSound;
 }
 
 void MainMenu::SetLocalizedPrices() {
@@ -176,6 +186,8 @@ void MainMenu::Register() {
       .field("mainCanvas", &MainMenu::mainCanvas)
       .field("mainMenuCanvas", &MainMenu::mainMenuCanvas)
       .field("languageAlert", &MainMenu::languageAlert)
+      .field("musicToggle", &MainMenu::musicToggle)
+      .field("soundToggle", &MainMenu::soundToggle)
       .op("OpenSettings", &MainMenu::OpenSettings)
       .op("LoadLeaderBoard", &MainMenu::LoadLeaderBoard)
       .op("LoadAchievements", &MainMenu::LoadAchievements)

@@ -35,6 +35,8 @@ class MainMenu : public eng::Component {
   eng::Handle<eng::Object> mainCanvas;
   eng::Handle<eng::Object> mainMenuCanvas;
   eng::Handle<eng::Object> languageAlert;
+  // The music and sound switches' images: they show the switches' state when the menu starts.
+  eng::Handle<eng::UIImage> musicToggle, soundToggle;
 
   MainMenu() { Instance = this; }
   ~MainMenu() override {
@@ -57,6 +59,7 @@ class MainMenu : public eng::Component {
   void Buy6500Coins();
   void Buy19999Coins();
   void SetLocalizedPrices();
+  void ShowAudioSwitches();
   void ShowRewardedAd(bool giveReward);
   void LoadInterstitialAd();
 

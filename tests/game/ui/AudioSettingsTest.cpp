@@ -90,6 +90,11 @@ TEST_F(AudioSettings, NoMusicStartsWithMusicVolumeZeroUntilTheSliderMoves) {
   LoadHome();
   EXPECT_FALSE(AudioManager::IsMusicOpen());
   EXPECT_FALSE(AudioManager::IsSoundOpen());
+  // The home screen's switches show that they are off.
+  EXPECT_EQ(Find("MainCanvas/MusicButton")->GetComponent<eng::UIImage>()->image.path,
+            "pictures/ui/music-off.svg");
+  EXPECT_EQ(Find("MainCanvas/SoundButton")->GetComponent<eng::UIImage>()->image.path,
+            "pictures/ui/sound-off.svg");
   Click("MainCanvas/SettingsButton");
   ASSERT_NE(Panel(), nullptr);
   // Opening set the sliders from the profile without notifying: still silent, closed icons.

@@ -28,7 +28,7 @@ Host::Host(std::filesystem::path contentRoot) {
   world_->time.maximumDeltaTime = 1.f;  // fixed frames are never clamped
   Input::Reset();
   world_->SetUp();
-  world_->SetSceneBuilder(loader.Builder());
+  world_->SetSceneBuilder(loader.Builder(*world_));
   std::string error;
   if (std::filesystem::exists(contentRoot / "settings" / "build.json") &&
       !loader.LoadBuildList(*world_, error))
@@ -61,10 +61,10 @@ bool Host::LoadScene(const SceneInfo& scene) {
 
 bool Host::LoadText(const std::string& text, const std::string& name) {
   loadErrors_.clear();
-  auto previous = SceneLoader::Get().Builder();
+  auto previous = SceneLoader::Get().Builder(*world_);
   world_->SetSceneBuilder(
       [&](const SceneInfo&, std::vector<std::unique_ptr<Object>>& out, LoadErrors& errors) {
-        return SceneLoader::Get().BuildText(text, name, out, errors);
+        return SceneLoader::Get().BuildText(text, name, out, errors, &world_->layers());
       });
   bool ok = world_->LoadSceneNow({-1, name, ""}, &loadErrors_);
   world_->SetSceneBuilder(previous);

@@ -26,6 +26,12 @@ std::string JsonTypeName(const nlohmann::json& j) {
   }
 }
 
+int LoadContext::LayerIndex(const std::string& name) const {
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (layers[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
 void LoadContext::RunFixups() {
   // Fixups may queue more (a template's references inside an override); run until done.
   for (size_t i = 0; i < fixups_.size(); ++i) {

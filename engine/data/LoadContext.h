@@ -29,6 +29,10 @@ class LoadContext {
   LoadErrors errors;
   std::vector<std::string> templateStack;  // to refuse a template that includes itself
   std::size_t objectsBuilt = 0;            // against SceneLoader::kMaxObjects
+  // The layer names objects may name, in layer-number order: those of the world the objects are
+  // built for.
+  std::vector<std::string> layers;
+  int LayerIndex(const std::string& name) const;  // -1 when unknown
 
   void Error(const std::string& message) { errors.push_back({where, message}); }
   bool ok() const { return errors.empty(); }

@@ -141,11 +141,21 @@ bool SceneLoader::ParseFile(const std::filesystem::path& file, json& out, std::s
   return ParseJsonText(text, out, error);
 }
 
-bool SceneLoader::BuildFile(const std::filesystem::path& file,
-                            std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors) {
+LoadContext SceneLoader::NewContext(std::string file, const Layers* layers) const {
   LoadContext ctx;
   ctx.contentRoot = root_;
-  ctx.where.file = RelativeName(file);
+  ctx.where.file = std::move(file);
+  if (layers)
+    ctx.layers = *layers;
+  else if (World::HasCurrent())
+    ctx.layers = World::Current().layers();
+  return ctx;
+}
+
+bool SceneLoader::BuildFile(const std::filesystem::path& file,
+                            std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors,
+                            const Layers* layers) {
+  LoadContext ctx = NewContext(RelativeName(file), layers);
   json doc;
   std::string error;
   if (!ParseFile(file, doc, error)) {
@@ -158,10 +168,9 @@ bool SceneLoader::BuildFile(const std::filesystem::path& file,
 }
 
 bool SceneLoader::BuildText(const std::string& text, const std::string& label,
-                            std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors) {
-  LoadContext ctx;
-  ctx.contentRoot = root_;
-  ctx.where.file = label;
+                            std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors,
+                            const Layers* layers) {
+  LoadContext ctx = NewContext(label, layers);
   json doc;
   std::string error;
   if (!ParseJsonText(text, doc, error)) {
@@ -174,10 +183,9 @@ bool SceneLoader::BuildText(const std::string& text, const std::string& label,
 }
 
 bool SceneLoader::BuildDocument(const json& doc, const std::string& label,
-                                std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors) {
-  LoadContext ctx;
-  ctx.contentRoot = root_;
-  ctx.where.file = label;
+                                std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors,
+                                const Layers* layers) {
+  LoadContext ctx = NewContext(label, layers);
   bool ok = BuildJson(doc, ctx, roots);
   errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
   return ok;
@@ -293,9 +301,7 @@ void SceneLoader::ApplyObjectKeys(const json& j, Object& o, LoadContext& ctx, bo
       else
         o.tag = value.get<std::string>();
     } else if (key == "layer") {
-      int index = value.is_string() && World::HasCurrent()
-                      ? World::Current().LayerIndex(value.get<std::string>())
-                      : -1;
+      int index = value.is_string() ? ctx.LayerIndex(value.get<std::string>()) : -1;
       if (index < 0)
         ctx.Error("unknown layer " + JsonTypeName(value));
       else
@@ -528,10 +534,9 @@ void SceneLoader::ApplyOverride(const json& entry, Object& target, LoadContext& 
   ctx.where.component.clear();
 }
 
-std::unique_ptr<Object> SceneLoader::BuildTemplate(const std::string& name, LoadErrors& errors) {
-  LoadContext ctx;
-  ctx.contentRoot = root_;
-  ctx.where.file = "template " + name;
+std::unique_ptr<Object> SceneLoader::BuildTemplate(const std::string& name, LoadErrors& errors,
+                                                   const Layers* layers) {
+  LoadContext ctx = NewContext("template " + name, layers);
   ctx.scope = std::make_shared<IdScope>();
   json j = {{"template", name}};
   auto o = BuildObject(j, ctx, nullptr);
@@ -544,13 +549,14 @@ std::unique_ptr<Object> SceneLoader::BuildTemplate(const std::string& name, Load
 }
 
 Object* SceneLoader::Instantiate(const std::string& templateName, Object* parent) {
+  World& world = World::Current();  // the copy joins it, so it is built with its layers
   LoadErrors errors;
-  auto o = BuildTemplate(templateName, errors);
+  auto o = BuildTemplate(templateName, errors, &world.layers());
   if (!o) {
     for (auto& e : errors) Console::Error(e.Text());
     return nullptr;
   }
-  return World::Current().Adopt(std::move(o), parent);
+  return world.Adopt(std::move(o), parent);
 }
 
 std::vector<std::string> SceneLoader::Check(const std::filesystem::path& file) {
@@ -565,12 +571,12 @@ std::vector<std::string> SceneLoader::Check(const std::filesystem::path& file) {
   return Lines(errors);
 }
 
-SceneBuilder SceneLoader::Builder() {
-  return [this](const SceneInfo& scene, std::vector<std::unique_ptr<Object>>& roots,
-                LoadErrors& errors) {
+SceneBuilder SceneLoader::Builder(const World& world) {
+  return [this, &world](const SceneInfo& scene, std::vector<std::unique_ptr<Object>>& roots,
+                        LoadErrors& errors) {
     std::filesystem::path file(scene.file);
     if (file.is_relative()) file = root_ / file;
-    return BuildFile(file, roots, errors);
+    return BuildFile(file, roots, errors, &world.layers());
   };
 }
 

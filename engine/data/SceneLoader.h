@@ -39,14 +39,20 @@ class SceneLoader {
   const std::filesystem::path& contentRoot() const { return root_; }
 
   // Objects are built outside the world; nothing has been called on them yet.
-  // Each adds the problems it finds to `errors`.
+  // Each adds the problems it finds to `errors`. `layers` are the layer names the objects may
+  // name, those of the world they are built for; none given, the current world's (none at all
+  // without a world).
+  using Layers = std::vector<std::string>;
   bool BuildFile(const std::filesystem::path& file, std::vector<std::unique_ptr<Object>>& roots,
-                 LoadErrors& errors);
+                 LoadErrors& errors, const Layers* layers = nullptr);
   bool BuildText(const std::string& text, const std::string& label,
-                 std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors);
+                 std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors,
+                 const Layers* layers = nullptr);
   bool BuildDocument(const nlohmann::json& doc, const std::string& label,
-                     std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors);
-  std::unique_ptr<Object> BuildTemplate(const std::string& name, LoadErrors& errors);
+                     std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors,
+                     const Layers* layers = nullptr);
+  std::unique_ptr<Object> BuildTemplate(const std::string& name, LoadErrors& errors,
+                                        const Layers* layers = nullptr);
 
   // A template copy in the world under parent; its components are created at once.
   // Returns null (and writes the problems to the console) on bad data.
@@ -60,8 +66,9 @@ class SceneLoader {
                                             std::vector<std::string>& problems)>;
   void AddWholeFileCheck(WholeFileCheck check) { wholeFileChecks_.push_back(std::move(check)); }
 
-  // For World::SetSceneBuilder: scene files are read from the content folder.
-  SceneBuilder Builder();
+  // For World::SetSceneBuilder: scene files are read from the content folder and built with
+  // `world`'s layers. The world must outlive the builder.
+  SceneBuilder Builder(const World& world);
   // The build list, content/settings/build.json.
   bool LoadBuildList(World& world, std::string& error);
 
@@ -69,6 +76,7 @@ class SceneLoader {
 
  private:
   bool ParseFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
+  LoadContext NewContext(std::string file, const Layers* layers) const;
   bool BuildJson(const nlohmann::json& doc, LoadContext& ctx,
                  std::vector<std::unique_ptr<Object>>& roots);
   std::unique_ptr<Object> BuildObject(const nlohmann::json& j, LoadContext& ctx, Object* parent);

@@ -169,6 +169,27 @@ TEST(BrokenSceneErrors, CarryTheirLocationApartFromTheMessage) {
   EXPECT_EQ(host.errors(), std::vector<std::string>{eng::Text(host.loadErrors())});
 }
 
+// Layer names come from the world the objects are built for, handed to the loader, not from
+// whichever world happens to be current.
+TEST(SceneLayers, ComeFromTheWorldTheObjectsAreFor) {
+  eng::Host host(TestContent());
+  const char* text = R"({"objects": [{"name": "L", "layer": "Far"}]})";
+  const eng::SceneLoader::Layers layers = {"Default", "Near", "Far"};
+  std::vector<std::unique_ptr<eng::Object>> roots;
+  eng::LoadErrors found;
+  ASSERT_TRUE(eng::SceneLoader::Get().BuildText(text, "layers.json", roots, found, &layers))
+      << eng::Text(found);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->layer, 2);
+
+  ASSERT_EQ(host.world().LayerIndex("Far"), -1);
+  roots.clear();
+  EXPECT_FALSE(eng::SceneLoader::Get().BuildText(text, "layers.json", roots, found));
+  EXPECT_FALSE(host.LoadText(text));
+  ASSERT_EQ(host.loadErrors().size(), 1u);
+  EXPECT_EQ(host.loadErrors()[0].message, "unknown layer the string \"Far\"");
+}
+
 TEST(EventLists, RunTheirEntriesInOrderWithArguments) {
   eng::Host host(TestContent());
   eng::Console::Clear();

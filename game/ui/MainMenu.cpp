@@ -11,8 +11,8 @@
 #include "game/core/GlobalGameManager.h"
 #include "game/core/PlayGames.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/Language.h"
 #include "game/ui/UiLinks.h"
-#include "platform/localization/Localization.h"
 
 namespace {
 
@@ -154,14 +154,12 @@ void MainMenu::OpenMainScreen() {
 }
 
 void MainMenu::ChooseLanguage(const std::string& language) {
-  plat::Localization& l = plat::Localization::Instance();
-  if (!l.CurrentLanguage(language)) {
-    // Kept for when its texts arrive; until then the screens stay in the current language.
-    eng::Prefs::SetString(plat::Localization::CurrentLanguageKey, language);
-    eng::Console::Log("home: no texts in " + language + " yet; the choice is kept, " +
-                      l.CurrentLanguage() + " is shown");
-  }
+  ::ChooseLanguage(language, "home chooser");
   if (eng::Object* alert = languageAlert.get()) alert->SetActive(false);
+}
+
+void MainMenu::OpenLanguageChooser() {
+  if (eng::Object* alert = languageAlert.get()) alert->SetActive(true);
 }
 
 void MainMenu::Register() {
@@ -208,7 +206,8 @@ void MainMenu::Register() {
       .op("CloseFreeCoinsAlert", &MainMenu::CloseFreeCoinsAlert)
       .op("OpenSeasonMap", &MainMenu::OpenSeasonMap)
       .op("OpenMainScreen", &MainMenu::OpenMainScreen)
-      .op("ChooseLanguage", &MainMenu::ChooseLanguage);
+      .op("ChooseLanguage", &MainMenu::ChooseLanguage)
+      .op("OpenLanguageChooser", &MainMenu::OpenLanguageChooser);
 
   static bool hooked = false;
   if (hooked) return;

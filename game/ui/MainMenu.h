@@ -7,8 +7,9 @@
 // - The balance follows the profile's coins while a home menu exists.
 // - Coming back from a level (GlobalGameManager::ShouldOpenLevels) opens the season map directly
 //   and clears the flag; otherwise the screens stay as the scene has them.
-// - The language chooser is shown on the first home visit of this device only
-//   ("LanguageSelected" = 1 in the preference store); a choice is stored by the localization.
+// - The language chooser is shown by itself on the first home visit of this device only
+//   ("LanguageSelected" = 1 in the preference store), and again whenever the flag button is
+//   pressed; a choice is stored by the localization.
 // - A price the store does not know yet leaves the label as the scene has it.
 // - Each start is reported under "home" (screen, balance, language chooser shown).
 #include <string>
@@ -71,6 +72,8 @@ class MainMenu : public eng::Component {
   void OpenMainScreen();
   // A language button of the chooser: makes it current when the game has it, and closes.
   void ChooseLanguage(const std::string& language);
+  // The flag button: the chooser again, for a later change of mind.
+  void OpenLanguageChooser();
 
   // Ties the menu to the global manager's offers.
   static void Register();

@@ -7,6 +7,7 @@
 #include "game/ui/BackManager.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/IconTextChanger.h"
+#include "game/ui/Language.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MenuCameraController.h"
 #include "game/ui/MenuIconsCreator.h"
@@ -45,6 +46,9 @@ void RegisterUiShell() {
   NewUpdateAlert::Register();
   SkipButtonPrice::Register();
   TermLabel::Register();
+  LanguageFlag::Register();
+  SetLanguage::Register();
+  SetLanguageDropdown::Register();
   InstallTextTranslator();
   MenuCameraController::Register();
   IconTextChanger::Register();

@@ -6,14 +6,14 @@
 #include "engine/ui/Label.h"
 #include "platform/localization/Localization.h"
 
-namespace {
-
-plat::Localization& Catalogues() {
+plat::Localization& GameCatalogues() {
   plat::Localization& l = plat::Localization::Instance();
   // The catalogues follow the content folder the game runs from.
   l.SetSourceFolder(eng::SceneLoader::Get().contentRoot() / "localization");
   return l;
 }
+
+namespace {
 
 void ReplaceAll(std::string& text, const std::string& mark, const std::string& value) {
   for (size_t at = text.find(mark); at != std::string::npos;
@@ -23,7 +23,7 @@ void ReplaceAll(std::string& text, const std::string& mark, const std::string& v
 
 }  // namespace
 
-std::string Term(const std::string& key) { return Catalogues().Translate(key); }
+std::string Term(const std::string& key) { return GameCatalogues().Translate(key); }
 
 std::string TermWithQuantity(const std::string& key, int quantity) {
   std::string text = Term(key);
@@ -62,7 +62,7 @@ std::string TermFormat(const std::string& key, std::initializer_list<std::string
 
 void InstallTextTranslator() {
   eng::SetTextTranslator(
-      [](const std::string& text) -> const std::string& { return Catalogues().Lookup(text); });
+      [](const std::string& text) -> const std::string& { return GameCatalogues().Lookup(text); });
 }
 
 void TermLabel::Start() {

@@ -17,7 +17,6 @@
 
 #include "platform/localization/Mark.h"
 
-
 std::string Term(const std::string& key);
 // Term(key) with every "_C_QUANTITY" replaced by `quantity`.
 std::string TermWithQuantity(const std::string& key, int quantity);
@@ -25,6 +24,12 @@ std::string TermWithQuantity(const std::string& key, int quantity);
 std::string TermFormat(const std::string& key, std::initializer_list<std::string> args);
 // The same replacement on a text already translated.
 std::string FormatText(std::string text, std::initializer_list<std::string> args);
+
+namespace plat {
+class Localization;
+}
+// The localization, reading the catalogues of the content folder the game runs from.
+plat::Localization& GameCatalogues();
 
 // Makes every drawn label, dropdown and world text follow the current language (engine hook).
 void InstallTextTranslator();

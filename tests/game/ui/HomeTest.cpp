@@ -3,17 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DisplayText.h"
 #include "engine/core/Report.h"
 #include "engine/core/World.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/UIImage.h"
 #include "game/level/LevelProfile.h"
 #include "game/level/LevelTestSupport.h"
 #include "game/ui/AlertManager.h"
+#include "game/ui/Language.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MenuCameraController.h"
 #include "game/ui/MenuIconsCreator.h"
+#include "game/ui/Terms.h"
 #include "platform/localization/Localization.h"
 
 namespace {
@@ -366,18 +371,91 @@ TEST_F(Home, ARebuildStoppedHalfWayReusesItsIconsInsteadOfDoublingThem) {
   EXPECT_EQ(States(), Page(2, 3));
 }
 
-TEST_F(Home, TheLanguageChooserComesOnTheFirstVisitOnlyAndKeepsTheChoice) {
+// Language tests leave the game in English for the tests after them.
+class HomeLanguage : public Home {
+ protected:
+  void TearDown() override {
+    GameCatalogues().CurrentLanguage(plat::Localization::DefaultLanguage);
+    Home::TearDown();
+  }
+  std::string Flag(const std::string& path) {
+    eng::Object* o = Find(path);
+    eng::UIImage* image = o ? o->GetComponent<eng::UIImage>() : nullptr;
+    return image ? image->image.path : "<no image>";
+  }
+  int LanguageFacts() {
+    auto& data = eng::Report::Data();
+    return data.contains("language") ? int(data["language"].size()) : 0;
+  }
+};
+
+TEST_F(HomeLanguage, TheChooserComesOnTheFirstVisitOnlyAndItsChoiceShowsFromTheNextFrame) {
   eng::Prefs::DeleteKey(MainMenu::LanguageSelectedKey);
   LoadHome();
   EXPECT_TRUE(Active("LanguageChooser"));
   EXPECT_EQ(eng::Prefs::GetInt(MainMenu::LanguageSelectedKey, 0), 1);
+  EXPECT_EQ(eng::DisplayText("Play"), "Play");
   Press("LanguageChooser/Box/LanguageGerman");
   EXPECT_FALSE(Active("LanguageChooser"));
-  // No German texts yet: the choice waits for them, English stays on screen.
+  EXPECT_EQ(GameCatalogues().CurrentLanguage(), "German");
   EXPECT_EQ(eng::Prefs::GetString(plat::Localization::CurrentLanguageKey), "German");
-  EXPECT_EQ(plat::Localization::Instance().CurrentLanguage(), "English");
+  // The scene's labels keep their English msgids and draw German; the title the code built is
+  // built again; the flag follows.
+  EXPECT_EQ(eng::DisplayText(Text("MainCanvas/PlayButton/Text")), "Spielen");
+  EXPECT_EQ(cams->textMeshProUGui->text, "Saison 1");
+  EXPECT_EQ(Flag("MainCanvas/LanguageButton/Flag"), "pictures/flags/german.svg");
+  auto fact = eng::Report::Data()["language"].back();
+  EXPECT_EQ(fact["chosen"], "German");
+  EXPECT_EQ(fact["sample"], "Spielen");
+
+  LoadHome();  // a later visit (and a later run: the choice is in the preference store)
+  EXPECT_FALSE(Active("LanguageChooser"));
+  EXPECT_EQ(GameCatalogues().CurrentLanguage(), "German");
+  EXPECT_EQ(Flag("MainCanvas/LanguageButton/Flag"), "pictures/flags/german.svg");
+}
+
+TEST_F(HomeLanguage, TheFlagButtonOpensTheChooserAgainAndAnUnknownLanguageChangesNothing) {
   LoadHome();
   EXPECT_FALSE(Active("LanguageChooser"));
+  Press("MainCanvas/LanguageButton");
+  ASSERT_TRUE(Active("LanguageChooser"));
+  Press("LanguageChooser/Box/LanguageFrench");
+  EXPECT_EQ(GameCatalogues().CurrentLanguage(), "French");
+  EXPECT_EQ(Flag("MainCanvas/LanguageButton/Flag"), "pictures/flags/french.svg");
+
+  int facts = LanguageFacts();
+  SetLanguage klingon;
+  klingon._Language = "Klingon";
+  klingon.ApplyLanguage();
+  EXPECT_EQ(GameCatalogues().CurrentLanguage(), "French");
+  EXPECT_EQ(Flag("MainCanvas/LanguageButton/Flag"), "pictures/flags/french.svg");
+  EXPECT_EQ(LanguageFacts(), facts);
+}
+
+// The settings panel's dropdown lists every language in its own name, shows the current one,
+// and a pick changes language and flags once, however often the panel was opened.
+TEST_F(HomeLanguage, TheSettingsDropdownListsTheLanguagesAndAPickChangesThemOnce) {
+  LoadHome();
+  for (int open = 0; open < 2; ++open) {
+    Press("MainCanvas/SettingsButton");
+    ASSERT_TRUE(Active("SettingsPanel/Box/LanguageSlot/Dropdown"));
+    if (open == 0) Press("SettingsPanel/Box/CloseButton");
+  }
+  auto* dropdown = Find("SettingsPanel/Box/LanguageSlot/Dropdown")->GetComponent<eng::Dropdown>();
+  std::vector<std::string> shown;
+  for (auto& name : dropdown->options) shown.push_back(eng::DisplayText(name));
+  EXPECT_EQ(shown, (std::vector<std::string>{"English", "Français", "Deutsch", "Polski",
+                                             "Português (Brasil)", "Русский", "Español (España)",
+                                             "Türkçe"}));
+  EXPECT_EQ(dropdown->captionText(), "English");
+  int facts = LanguageFacts();
+  dropdown->value(1);
+  host.Step(1);
+  EXPECT_EQ(GameCatalogues().CurrentLanguage(), "French");
+  EXPECT_EQ(LanguageFacts(), facts + 1);
+  EXPECT_EQ(Flag("SettingsPanel/Box/LanguageSlot/Flag"), "pictures/flags/french.svg");
+  EXPECT_EQ(Flag("MainCanvas/LanguageButton/Flag"), "pictures/flags/french.svg");
+  EXPECT_EQ(eng::DisplayText("Settings"), "Réglages");
 }
 
 }  // namespace

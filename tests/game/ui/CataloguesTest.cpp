@@ -26,9 +26,10 @@ PoCatalogue Read(const fs::path& file) {
   return c;
 }
 
-// What the code fills into a text: "{0}", "{1}" ..., "_C_QUANTITY", "_QUANTITY_", with counts.
+// What the code fills into a text: "{0}", "{1}" ..., "_C_QUANTITY", "_QUANTITY_", "_TIME_", with
+// counts.
 std::multiset<std::string> Placeholders(const std::string& text) {
-  static const std::regex marks(R"(\{[0-9]+\}|_C_QUANTITY|_QUANTITY_)");
+  static const std::regex marks(R"(\{[0-9]+\}|_C_QUANTITY|_QUANTITY_|_TIME_)");
   std::multiset<std::string> out;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), marks);
        it != std::sregex_iterator(); ++it)

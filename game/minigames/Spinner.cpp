@@ -317,7 +317,16 @@ void Spinner::ClaimSpin() {
   if (!hub) return;
   if (eng::Label* msg = hub->claimRewardMsgText.get())
     msg->SetText(N_("You Got FREE Spin\nClaim Now or Double Your Reward!"));
-  if (AlertAnimation* alert = hub->claimRewardAlertAnimation.get())
+  AlertAnimation* alert = hub->claimRewardAlertAnimation.get();
+  if (!alert) {
+    // A scene without the free-reward alert still pays the free spin the button promises.
+    GiveTimedReward();
+    return;
+  }
+  // Switching it on slides it in; if it is still on from the last time, it slides in again.
+  if (alert->object()->activeSelf())
+    alert->Play();
+  else
     alert->object()->SetActive(true);
   Tell({{"did", "free spin offered"}}, "the free spin is offered");
 }

@@ -8,6 +8,7 @@
 #include "MiniGameTestSupport.h"
 #include "engine/ui/Button.h"
 #include "game/minigames/Spinner.h"
+#include "game/ui/AlertAnimation.h"
 #include "platform/analytics/Analytics.h"
 
 namespace {
@@ -268,6 +269,27 @@ TEST_F(SpinnerScene, DoublingWithoutAnAdvertGrantsNothingAndKeepsTheFreeSpin) {
   EXPECT_EQ(Profile().SpinsQuantity(), 3);
   spinner->ActivateRemainingTime();
   EXPECT_EQ(Text("Canvas/SpinnerPanel/ClaimSpinButton/Text"), "Claim FREE Spin");
+}
+
+TEST_F(SpinnerScene, TheFreeRewardAlertSlidesInAgainOnTheNextClaim) {
+  LoadWheel();
+  spinner->ClaimSpin();
+  auto* alert = Find("Canvas/FreeAlert")->GetComponent<AlertAnimation>();
+  StepSeconds(0.6f);
+  EXPECT_TRUE(alert->IsOpen());
+  alert->Close();  // closed without claiming: it stays switched on, slid away
+  StepSeconds(0.6f);
+  ASSERT_FALSE(alert->IsOpen());
+  spinner->ClaimSpin();
+  EXPECT_TRUE(alert->IsOpen()) << "offered again, so it is shown again";
+}
+
+TEST_F(SpinnerScene, WithoutAFreeRewardAlertTheClaimPaysTheFreeSpinAtOnce) {
+  LoadWheel(R"([])");
+  Find("Hub")->GetComponent<MiniGamesManager>()->claimRewardAlertAnimation = {};
+  spinner->ClaimSpin();
+  EXPECT_EQ(Profile().SpinsQuantity(), 4);
+  EXPECT_EQ(Facts("spinner", "free spins").size(), 1u);
 }
 
 }  // namespace

@@ -26,6 +26,14 @@
 
 namespace {
 
+constexpr int kHomeScene = 0;
+// Going to a scene from this build index on shows an interstitial on the way.
+constexpr int kFirstSceneWithInterstitial = 6;
+constexpr const char* kPauseKey = "Pad Start";
+// The panels' music and sound switches.
+constexpr const char* kMusicToggle = "Music";
+constexpr const char* kSoundToggle = "Volume";
+
 void SetActive(const eng::Handle<eng::Object>& object, bool active) {
   if (eng::Object* o = object.get()) o->SetActive(active);
 }
@@ -34,17 +42,6 @@ void SetActive(const eng::Handle<eng::Object>& object, bool active) {
 
 MenuManager::~MenuManager() {
   if (Instance == this) Instance = nullptr;
-}
-
-MenuManager::SceneNameParts MenuManager::SplitSceneName(const std::string& sceneName) {
-  std::vector<std::string> pieces(1);
-  for (char c : sceneName) {
-    if (c == 'L')
-      pieces.emplace_back();
-    else
-      pieces.back() += c;
-  }
-  return {pieces[0], pieces.size() > 1 ? pieces[1] : std::string()};
 }
 
 void MenuManager::Awake() {
@@ -63,18 +60,13 @@ void MenuManager::Start() {
         break;
       }
 
-  const std::string& sceneName = eng::World::Current().activeScene().name;
-  SceneNameParts parts = SplitSceneName(sceneName);
-  if (sceneName.find('L') == std::string::npos)
-    eng::Console::Warn("level scene \"" + sceneName +
-                       "\" has no \"L\" before its level number; its level name stays empty");
-  _seasonName = parts.season;
-  _levelName = "L" + parts.number;
+  // The titles are set before the start is reported, as they always were.
+  SceneNameParts parts = SplitSceneName(eng::World::Current().activeScene().name);
   if (eng::Label* title = pausedMenuLevelName.get())
     title->SetText(TermFormat("Level {0}", {parts.number}));
   if (eng::Label* title = gameOverMenuLevelName.get())
     title->SetText(TermFormat("Level {0} Completed!", {parts.number}));
-  Services::analytics()->Progression(plat::ProgressionStatus::Start, _seasonName, _levelName);
+  _progress.Start(eng::World::Current().activeScene().name);
 }
 
 void MenuManager::IsPlayPanelActive(bool value) {
@@ -94,15 +86,29 @@ void MenuManager::IsPlayPanelActive(bool value) {
   }
 }
 
-MachineController* MenuManager::CurrentMachine() const {
-  CarInputManager* cars = _carInputManager.get();
-  if (!cars) cars = CarInputManager::Instance;
-  return cars ? cars->currentMachineController.get() : nullptr;
+CarInputManager* MenuManager::Cars() const {
+  if (CarInputManager* cars = _carInputManager.get()) return cars;
+  return CarInputManager::Instance;
+}
+
+CoinsManager* MenuManager::Coins() const {
+  if (CoinsManager* coins = _coinsManager.get()) return coins;
+  return CoinsManager::Instance;
+}
+
+SceneChanger* MenuManager::Changer() const {
+  if (SceneChanger* changer = _sceneChanger.get()) return changer;
+  return SceneChanger::Instance;
 }
 
 SnackbarMessages* MenuManager::Snackbar() const {
   if (SnackbarMessages* guide = _snackbarMessages.get()) return guide;
   return SnackbarMessages::Instance;
+}
+
+MachineController* MenuManager::CurrentMachine() const {
+  CarInputManager* cars = Cars();
+  return cars ? cars->currentMachineController.get() : nullptr;
 }
 
 void MenuManager::SetGuideActive(bool active) {
@@ -112,7 +118,7 @@ void MenuManager::SetGuideActive(bool active) {
 int MenuManager::Score() const { return int(eng::Time().timeSinceLevelLoad); }
 
 void MenuManager::Update() {
-  if (isGameOver || !eng::Input::GetKeyDown("Pad Start")) return;
+  if (isGameOver || !eng::Input::GetKeyDown(kPauseKey)) return;
   eng::Object* paused = pausedPanel.get();
   if (paused && paused->activeSelf())
     PlayGame(false);
@@ -142,8 +148,7 @@ void MenuManager::PlayGame(bool showInterstitial) {
   if (LevelLinks::clearBackStack) LevelLinks::clearBackStack();
   SetActive(playPanel, true);
   SetActive(pausedPanel, false);
-  CoinsManager* coins = _coinsManager ? _coinsManager.get() : CoinsManager::Instance;
-  if (coins)
+  if (CoinsManager* coins = Coins())
     if (eng::Label* counter = coins->coinsText.get())
       counter->SetText(std::to_string(LevelProfile()->Coins()));
   if (MachineController* machine = CurrentMachine()) machine->IsActive(true);
@@ -153,9 +158,7 @@ void MenuManager::PlayGame(bool showInterstitial) {
 }
 
 void MenuManager::SendFailIfPlaying() {
-  if (isGameOver) return;
-  Services::analytics()->Progression(plat::ProgressionStatus::Fail, _seasonName, _levelName,
-                                     Score());
+  if (!isGameOver) _progress.Fail(Score());
 }
 
 void MenuManager::ShowHome() {
@@ -164,7 +167,7 @@ void MenuManager::ShowHome() {
   eng::World::Current().time.timeScale = 1;
   OnUserLeftCurrentLevel();
   ShowInterstitial();
-  ChangeScene(0);
+  ChangeScene(kHomeScene);
   GlobalGameManager::ShouldOpenLevels = true;
 }
 
@@ -186,13 +189,14 @@ void MenuManager::LoadScene(int sceneNumber) {
     return;
   }
   OnUserLeftCurrentLevel();
-  if (sceneNumber >= 6 && eng::World::Current().activeScene().buildIndex != 0) ShowInterstitial();
+  if (sceneNumber >= kFirstSceneWithInterstitial &&
+      eng::World::Current().activeScene().buildIndex != kHomeScene)
+    ShowInterstitial();
   ChangeScene(sceneNumber);
 }
 
 void MenuManager::ChangeScene(int buildIndex) {
-  SceneChanger* changer = _sceneChanger ? _sceneChanger.get() : SceneChanger::Instance;
-  if (changer) {
+  if (SceneChanger* changer = Changer()) {
     changer->LoadScene(buildIndex);
     return;
   }
@@ -209,12 +213,11 @@ void MenuManager::HidePlayPanel() {
 void MenuManager::ShowEndPanel() {
   isGameOver = true;
   // Already held when the exit script ended the level; also when the panel comes another way.
-  CarInputManager* cars = _carInputManager ? _carInputManager.get() : CarInputManager::Instance;
-  if (cars) cars->HoldVehicles();
+  if (CarInputManager* cars = Cars()) cars->HoldVehicles();
   OnUserLeftCurrentLevel();
   LoadInterstitial();
   SetGuideActive(false);
-  CoinsManager* coins = _coinsManager ? _coinsManager.get() : CoinsManager::Instance;
+  CoinsManager* coins = Coins();
   if (eng::Label* text = _endPanelText.get())
     text->SetText(std::to_string(coins ? coins->CoinsEarned() : 0));
   SetActive(endPanel, true);
@@ -222,8 +225,7 @@ void MenuManager::ShowEndPanel() {
   // What a headless run (and a level's recorded solution) shows.
   eng::Report::Set("levelCompleted", true);
   eng::Report::Set("coinsEarned", coins ? coins->CoinsEarned() : 0);
-  Services::analytics()->Progression(plat::ProgressionStatus::Complete, _seasonName, _levelName,
-                                     Score());
+  _progress.Complete(Score());
 }
 
 bool MenuManager::SceneBuilt(int buildIndex) {
@@ -247,18 +249,9 @@ void MenuManager::NameButtonsToUnbuiltScenesHome() {
 }
 
 void MenuManager::OnUserLeftCurrentLevel() {
-  CoinsManager* coins = _coinsManager ? _coinsManager.get() : CoinsManager::Instance;
-  if (!coins) return;
-  int earned = coins->CoinsEarned();
   // The end panel already reported this level's coins; leaving reports only what came after.
-  int amount = earned - _coinsReported;
-  if (_coinsReportSent && amount <= 0) return;
-  _coinsReportSent = true;
-  _coinsReported = earned;
-  const std::string& sceneName = eng::World::Current().activeScene().name;
-  Services::analytics()->Resource(plat::ResourceFlow::Source, ToString(GameCurrencyType::Coin),
-                                  float(amount), ToString(ResourceType::GamePlay),
-                                  sceneName + "Coins");
+  if (CoinsManager* coins = Coins())
+    _progress.ReportCoins(coins->CoinsEarned(), eng::World::Current().activeScene().name);
 }
 
 void MenuManager::LoadInterstitial() {
@@ -270,13 +263,13 @@ void MenuManager::ShowInterstitial() {
 }
 
 void MenuManager::InvertMusic() {
-  eng::Object* toggle = eng::World::Current().Find("Music");
+  eng::Object* toggle = eng::World::Current().Find(kMusicToggle);
   if (toggle && LevelLinks::invertMusic)
     LevelLinks::invertMusic(toggle->GetComponent<eng::UIImage>());
 }
 
 void MenuManager::InvertSound() {
-  eng::Object* toggle = eng::World::Current().Find("Volume");
+  eng::Object* toggle = eng::World::Current().Find(kSoundToggle);
   if (toggle && LevelLinks::invertSound)
     LevelLinks::invertSound(toggle->GetComponent<eng::UIImage>());
   MachineController* machine = CurrentMachine();

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
+#include "game/level/LevelProgress.h"
 
 class CarInputManager;
 class CoinsManager;
@@ -61,17 +62,19 @@ class MenuManager : public eng::Component {
   void ShowInterstitial();
   void OnUserLeftCurrentLevel();
 
-  // The season and level parts of a level scene's name ("S2L5" gives "S2" and "5"): the name
-  // split at every "L", pieces 0 and 1. A missing piece is empty.
-  struct SceneNameParts {
-    std::string season;
-    std::string number;
-  };
-  static SceneNameParts SplitSceneName(const std::string& sceneName);
+  using SceneNameParts = LevelProgress::SceneNameParts;
+  static SceneNameParts SplitSceneName(const std::string& sceneName) {
+    return LevelProgress::SplitSceneName(sceneName);
+  }
 
  private:
-  MachineController* CurrentMachine() const;
+  // The level's collaborators, taken at start; one not there then (or gone since) is looked up
+  // again when needed.
+  CarInputManager* Cars() const;
+  CoinsManager* Coins() const;
+  SceneChanger* Changer() const;
   SnackbarMessages* Snackbar() const;
+  MachineController* CurrentMachine() const;
   void SetGuideActive(bool active);
   void ChangeScene(int buildIndex);
   int Score() const;
@@ -87,10 +90,5 @@ class MenuManager : public eng::Component {
   eng::Handle<SceneChanger> _sceneChanger;
   eng::Handle<SnackbarMessages> _snackbarMessages;
   eng::Handle<eng::Label> _endPanelText;
-  std::string _seasonName;
-  std::string _levelName;
-  // Coins of this level already reported as earned, so leaving after the end panel does not
-  // count them a second time.
-  int _coinsReported = 0;
-  bool _coinsReportSent = false;
+  LevelProgress _progress;
 };

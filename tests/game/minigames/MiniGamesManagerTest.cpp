@@ -242,3 +242,36 @@ TEST(SelectRandomIndexByWeightage, EachItemComesUpInProportionToItsWeight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MiniGamesManagerTest, AnInterstitialLoadedBeforeTheHubIsShownAfter2Point3Seconds) {
+  StartHub();
+  MiniGamesManager::Instance->LoadInterstitialsAd();
+  ASSERT_EQ(advertising.interstitials.size(), 1u);
+  plat::FakeInterstitialAd& ad = *advertising.interstitials.back();
+  ad.loaded = true;
+  Run(2.2f);
+  EXPECT_EQ(ad.shows, 0);
+  Run(0.2f);
+  EXPECT_EQ(ad.shows, 1);
+}
+
+TEST_F(MiniGamesManagerTest, NoInterstitialOnceAdsWereRemoved) {
+  StartHub();
+  profile().IsAdsPurchased(true);
+  MiniGamesManager::Instance->LoadInterstitialsAd();
+  Run(3);
+  EXPECT_TRUE(advertising.interstitials.empty());
+}
+
+TEST_F(MiniGamesManagerTest, OpeningAGameLoadsTheNextInterstitial) {
+  StartHub();
+  MiniGamesManager::Instance->ActivateSpinnerGame();
+  ASSERT_EQ(advertising.interstitials.size(), 1u);
+  EXPECT_EQ(advertising.interstitials.back()->loads, 1);
+  MiniGamesManager::Instance->ActivateCardGame();
+  EXPECT_EQ(advertising.interstitials.back()->loads, 2);
+}
+
+}  // namespace

@@ -26,10 +26,14 @@ class MiniGamesRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // One headless run in the hub from `clock`, pressing `control` (if any) at frame 30.
-  json Play(const std::string& clock, const std::string& control, int frames = 90) {
+  // One headless run in the hub from `clock`, pressing `control` (if any) at frame 30, or
+  // playing the events given.
+  json Play(const std::string& clock, const std::string& control, int frames = 90,
+            const std::string& events = "") {
     const fs::path input = dir / "input.json";
-    if (control.empty())
+    if (!events.empty())
+      std::ofstream(input) << R"({"events":[)" << events << "]}";
+    else if (control.empty())
       std::ofstream(input) << R"({"events":[]})";
     else
       std::ofstream(input) << R"({"events":[{"frame":30,"press":")" << control << R"("}]})";
@@ -124,6 +128,27 @@ TEST_F(MiniGamesRun, TheSpinVideoGrantsASpinAndTheCoinsVideo100Coins) {
       std::string::npos)
       << events;
   EXPECT_NE(events.find(R"("event_id":"MiniGamesOpened:VideoAd")"), std::string::npos);
+}
+
+TEST_F(MiniGamesRun, TheBackKeyClosesTheRewardPopupThenTheGamePanelThenGoesHome) {
+  const std::string escape =
+      R"({"frame":F,"key":"Escape","down":true},{"frame":G,"key":"Escape","down":false})";
+  auto at = [&](int f) {
+    std::string e = escape;
+    e.replace(e.find('F'), 1, std::to_string(f));
+    e.replace(e.find('G'), 1, std::to_string(f + 2));
+    return e;
+  };
+  json run = Play(
+      "2026-05-01T10:00:00+00:00", "", 160,
+      R"({"frame":20,"press":"DailyClaimButton"},)" + at(40) +
+          R"(,{"frame":50,"press":"SpinnerButton"},)" + at(60) +
+          R"(,{"frame":70,"press":"HourlyClaimButton"},{"frame":80,"press":"AlertCloseButton"},)" +
+          at(100));
+  EXPECT_EQ(Paid(run, "dailyRewardClaims"), 50);
+  EXPECT_EQ(Paid(run, "hourlyRewardClaims"), 100) << "the hub is usable again after each close";
+  EXPECT_EQ(run["report"]["miniGamesOpened"], json::parse(R"(["Spinner","Home"])"));
+  EXPECT_EQ(run["scene"]["index"], 0) << "the last Escape goes home";
 }
 
 }  // namespace

@@ -327,8 +327,9 @@ void UiSystem::Draw(Painter& painter) {
       if (auto* g = dynamic_cast<UiGraphic*>(c.get()))
         if (g->IsAlive() && g->isActiveAndEnabled()) g->Draw(painter, node);
   if (Dropdown* d = OpenDropdown()) d->DrawList(painter, *NodeOf(d->object()));
+  // Only while a tap could reach it: a panel opened over the focus hides it.
   if (Selectable* f = navFocus_.get(); f && showFocus_ && f->isActiveAndEnabled())
-    if (const UiNode* node = Indexed(f->object())) {
+    if (const UiNode* node = Indexed(f->object()); node && ControlUnder(node->rect.Center()) == f) {
       Rect r = node->rect;
       float pad = 4;
       painter.OutlineRect({r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad}, {1, 0.85f, 0.2f, 1},

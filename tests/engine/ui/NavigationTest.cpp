@@ -89,6 +89,21 @@ TEST_F(Navigation, APanelOnTopHidesTheControlsUnderIt) {
   }
 }
 
+TEST_F(Navigation, AFocusUnderAPanelThatOpenedIsNotDrawn) {
+  Build(true);
+  eng::Object* panel = Find("Panel");
+  panel->SetActive(false);
+  host.Step(1);
+  Key("Up");
+  ASSERT_EQ(Focused(), "Middle");
+  EXPECT_EQ(Draw().Of("outline").size(), 1u);
+  panel->SetActive(true);
+  host.Step(1);
+  EXPECT_TRUE(Draw().Of("outline").empty());
+  Key("Down");  // the next key starts in the panel
+  EXPECT_EQ(Focused(), "Ok");
+}
+
 TEST_F(Navigation, TheKeysBelongToAJoystickOnScreen) {
   Build(false, true);
   int* clicks = Clicks("Middle");

@@ -155,31 +155,22 @@ LoadContext SceneLoader::NewContext(std::string file, const Layers* layers) cons
 bool SceneLoader::BuildFile(const std::filesystem::path& file,
                             std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors,
                             const Layers* layers) {
-  LoadContext ctx = NewContext(RelativeName(file), layers);
   json doc;
   std::string error;
-  if (!ParseFile(file, doc, error)) {
-    errors.push_back({ctx.where, error});
-    return false;
-  }
-  bool ok = BuildJson(doc, ctx, roots);
-  errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-  return ok;
+  if (ParseFile(file, doc, error))
+    return BuildDocument(doc, RelativeName(file), roots, errors, layers);
+  errors.push_back({NewContext(RelativeName(file), layers).where, error});
+  return false;
 }
 
 bool SceneLoader::BuildText(const std::string& text, const std::string& label,
                             std::vector<std::unique_ptr<Object>>& roots, LoadErrors& errors,
                             const Layers* layers) {
-  LoadContext ctx = NewContext(label, layers);
   json doc;
   std::string error;
-  if (!ParseJsonText(text, doc, error)) {
-    errors.push_back({ctx.where, error});
-    return false;
-  }
-  bool ok = BuildJson(doc, ctx, roots);
-  errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-  return ok;
+  if (ParseJsonText(text, doc, error)) return BuildDocument(doc, label, roots, errors, layers);
+  errors.push_back({NewContext(label, layers).where, error});
+  return false;
 }
 
 bool SceneLoader::BuildDocument(const json& doc, const std::string& label,

@@ -34,6 +34,13 @@ constexpr const char* kPauseKey = "Pad Start";
 constexpr const char* kMusicToggle = "Music";
 constexpr const char* kSoundToggle = "Volume";
 
+// The collaborator taken at start, or the live one of its kind if that one is gone.
+template <typename T>
+T* HeldOrInstance(const eng::Handle<T>& held) {
+  if (T* t = held.get()) return t;
+  return T::Instance;
+}
+
 void SetActive(const eng::Handle<eng::Object>& object, bool active) {
   if (eng::Object* o = object.get()) o->SetActive(active);
 }
@@ -86,25 +93,10 @@ void MenuManager::IsPlayPanelActive(bool value) {
   }
 }
 
-CarInputManager* MenuManager::Cars() const {
-  if (CarInputManager* cars = _carInputManager.get()) return cars;
-  return CarInputManager::Instance;
-}
-
-CoinsManager* MenuManager::Coins() const {
-  if (CoinsManager* coins = _coinsManager.get()) return coins;
-  return CoinsManager::Instance;
-}
-
-SceneChanger* MenuManager::Changer() const {
-  if (SceneChanger* changer = _sceneChanger.get()) return changer;
-  return SceneChanger::Instance;
-}
-
-SnackbarMessages* MenuManager::Snackbar() const {
-  if (SnackbarMessages* guide = _snackbarMessages.get()) return guide;
-  return SnackbarMessages::Instance;
-}
+CarInputManager* MenuManager::Cars() const { return HeldOrInstance(_carInputManager); }
+CoinsManager* MenuManager::Coins() const { return HeldOrInstance(_coinsManager); }
+SceneChanger* MenuManager::Changer() const { return HeldOrInstance(_sceneChanger); }
+SnackbarMessages* MenuManager::Snackbar() const { return HeldOrInstance(_snackbarMessages); }
 
 MachineController* MenuManager::CurrentMachine() const {
   CarInputManager* cars = Cars();

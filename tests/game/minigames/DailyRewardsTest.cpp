@@ -221,4 +221,22 @@ TEST_F(DailyRewardsTest, TheCountdownReachingZeroRebuildsThePanelWithTheClaim) {
   EXPECT_EQ(CellStates(), (std::vector<std::string>{"1c", "2c", "3a"}));
 }
 
+TEST_F(DailyRewardsTest, TheTestButtonsMoveTheCalendarClockAndRestartIt) {
+  StartCalendar({10, 20, 30}, true);
+  host->Step(1);
+  auto& panel = *world().Find("Panel")->GetComponent<DailyRewardsInterface>();
+  panel.OnClaimClick();
+  panel.OnAdvanceHourClick();
+  host->Step(1);
+  EXPECT_EQ(CellStates(), (std::vector<std::string>{"1c", "2", "3"}));
+  panel.OnAdvanceDayClick();
+  host->Step(1);
+  EXPECT_EQ(CellStates(), (std::vector<std::string>{"1c", "2a", "3"}));
+  panel.OnResetClick();
+  host->Step(1);
+  EXPECT_EQ(CellStates(), (std::vector<std::string>{"1a", "2", "3"}));
+  EXPECT_FALSE(eng::Prefs::HasKey("LastRewardTime"));
+  EXPECT_FALSE(eng::Prefs::HasKey("LastReward"));
+}
+
 }  // namespace

@@ -84,9 +84,11 @@ void MiniGamesManager::Start() {
   CreateAndLoad(_rewardedAdCoins, settings.ads.miniGamesCoinsUnit);
   CreateAndLoad(_rewardedAd, settings.ads.miniGamesRewardedUnit);
   Services::analytics()->Design("MiniGamesOpened");
+  // Read as the report is read, also while the world is torn down: never makes a profile.
   _stockFact = eng::Report::AddLive("miniGamesStock", [] {
-    const CloudVariables& p = Profile();
-    return nlohmann::json{{"spins", p.SpinsQuantity()}, {"cards", p.CardsQuantity()}};
+    const CloudVariables* p = CloudVariables::Existing();
+    if (!p) return nlohmann::json();
+    return nlohmann::json{{"spins", p->SpinsQuantity()}, {"cards", p->CardsQuantity()}};
   });
 }
 

@@ -48,8 +48,15 @@ const Label::Layout& Label::LayOut(Painter& painter, const std::string& shown, f
   l.width = r.w;
   l.height = r.h;
   l.lines = Wrap(painter, shown, px, r.w);
+  // Too tall for the rect, or a word too long for its width (a longer word of another language).
+  auto spills = [&] {
+    if (px * 1.2f * float(l.lines.size()) > r.h) return true;
+    for (auto& line : l.lines)
+      if (painter.MeasureText(line, px).x > r.w) return true;
+    return false;
+  };
   // Shrinks in steps of a tenth; a few tries find a size for any text that fits at all.
-  for (int i = 0; shrinkToFit && i < 20 && px * 1.2f * float(l.lines.size()) > r.h && px > 4; ++i) {
+  for (int i = 0; shrinkToFit && i < 20 && px > 4 && spills(); ++i) {
     px *= 0.9f;
     l.lines = Wrap(painter, shown, px, r.w);
   }

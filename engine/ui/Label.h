@@ -16,8 +16,9 @@ class Label : public UiGraphic, public Tintable {
   Color color{1, 1, 1, 1};
   TextAlign alignment = TextAlign::Left;
   bool raycastTarget = false;  // labels usually sit on buttons and let touches reach them
-  // Draws smaller than fontSize when the wrapped text would not fit the rect's height, so a
-  // large size asked for by code never spills out of its panel.
+  // Draws smaller than fontSize when the wrapped text would not fit the rect's height, or a
+  // word would not fit its width, so a large size asked for by code or a longer translation
+  // never spills out of its panel.
   bool shrinkToFit = false;
 
   void SetText(std::string value) { text = std::move(value); }

@@ -101,6 +101,18 @@ TEST_F(Drawing, AShrinkingLabelDrawsSmallerUntilItsLinesFitTheRect) {
   EXPECT_GT(texts[0].size * 1.2f * 3, 100.f * 0.9f * 0.9f);
 }
 
+// A word no space can break (a longer word of another language) shrinks to the rect's width.
+TEST_F(Drawing, AShrinkingLabelDrawsALongWordSmallerUntilItFitsTheWidth) {
+  LoadCanvas(
+      R"({"name": "Fuel", "components": [)" + RectAt(0.5f, 0.5f, 0, 0, 100, 40) +
+      R"(, {"type": "Label", "text": "Combustible", "fontSize": 26, "shrinkToFit": true}]})");
+  auto texts = Draw().Of("text");
+  ASSERT_EQ(texts.size(), 1u);
+  // The recording painter's characters are half as wide as the size: 11 of them in 100 pixels.
+  EXPECT_LE(texts[0].size * 0.5f * 11, 100.f);
+  EXPECT_GT(texts[0].size * 0.5f * 11, 100.f * 0.9f);
+}
+
 // A label keeps its wrapped lines while nothing about them changes, so an unchanged label costs
 // no measuring; a new text, size or rect lays it out again.
 TEST_F(Drawing, ALabelLaysOutAgainOnlyWhenItsTextSizeOrRectChanges) {

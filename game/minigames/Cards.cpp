@@ -374,7 +374,7 @@ bool Cards::GrantFreeCards(int quantity, const char* itemId) {
   return true;
 }
 
-void Cards::Register() {
+void Cards::LinkToHub() {
   // The hub reaches the game through its hooks; each finds the scene's Cards when called.
   auto with = [](void (Cards::*op)()) -> std::function<void()> {
     return [op] {
@@ -384,7 +384,16 @@ void Cards::Register() {
   MiniGamesManager::CardsHooks = {with(&Cards::OnEnableCardPanel),
                                   with(&Cards::ActivateRemainingTime),
                                   with(&Cards::DeactivateRemainingTime),
-                                  with(&Cards::GiveTimedReward), with(&Cards::ShowVidDoubleReward)};
+                                  with(&Cards::GiveTimedReward),
+                                  with(&Cards::ShowVidDoubleReward),
+                                  [] {
+                                    Cards* me = Instance;
+                                    return me && (me->IsPlaying());
+                                  }};
+}
+
+void Cards::Register() {
+  LinkToHub();
   eng::Registry& r = eng::Registry::Get();
   r.Type<Cards>("Cards")
       .field("claimButtonText", &Cards::claimButtonText)

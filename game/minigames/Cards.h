@@ -103,6 +103,8 @@ class Cards : public eng::Component {
   // arrives as the scene goes is still credited; false when nothing was granted.
   static bool GrantFreeCards(int quantity, const char* itemId);
 
+  // Sets the hub's hooks for this game (Register does; a test that replaced them calls it).
+  static void LinkToHub();
   static void Register();
 
  private:

@@ -78,7 +78,17 @@ MiniGamesManager::~MiniGamesManager() {
 
 void MiniGamesManager::Start() {
   PlayGames::Instance();
-  Invoke([this] { ShowInterstitialsAd(); }, InterstitialDelay);
+  Invoke(
+      [this] {
+        // Not over a turning wheel or a shuffle: the game shows the advert after its payout.
+        for (const GameHooks* game : {&SpinnerHooks, &CardsHooks})
+          if (game->isPlaying && game->isPlaying()) {
+            eng::Console::Log("mini-games: the opening advert waits; a game is being played");
+            return;
+          }
+        ShowInterstitialsAd();
+      },
+      InterstitialDelay);
   UpdateAvailableSpinsCards();
   const plat::Settings& settings = *Services::settings();
   CreateAndLoad(_rewardedAdCoins, settings.ads.miniGamesCoinsUnit);

@@ -11,6 +11,8 @@
 //   grant still waiting when the hub goes is paid as it goes, so leaving never loses it.
 // - 0.7 s after a video closes it is replaced by a new one that starts loading; asking for a
 //   video that is not loaded replaces it at once and shows "Ohh!" (nothing is granted).
+// - The interstitial 2.3 s after the hub opens waits while a game is being played (it would
+//   hide the turning wheel or the shuffle); the game shows one after its payout.
 // - The games are reached through SpinnerHooks and CardsHooks, which each game's code sets when
 //   it registers; an unset hook skips its step.
 // - Report facts: "miniGamesGrants" ({"grant": "spin"|"card"|"coins"|"callback", "spins",
@@ -60,6 +62,7 @@ class MiniGamesManager : public eng::Component {
     std::function<void()> stopRemainingTime;    // its _isVisibleClaimRemainingTime = false
     std::function<void()> giveTimedReward;      // the free-reward alert's claim-now button
     std::function<void()> showVidDoubleReward;  // its double-reward button
+    std::function<bool()> isPlaying;            // a spin or card play is under way
   };
   static inline GameHooks SpinnerHooks;
   static inline GameHooks CardsHooks;

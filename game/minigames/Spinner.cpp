@@ -370,16 +370,26 @@ bool Spinner::GrantFreeSpins(int quantity, const char* itemId) {
   return true;
 }
 
-void Spinner::Register() {
+void Spinner::LinkToHub() {
   // The hub reaches the game through its hooks; each finds the scene's Spinner when called.
   auto with = [](void (Spinner::*op)()) -> std::function<void()> {
     return [op] {
       if (Spinner* me = Instance) (me->*op)();
     };
   };
-  MiniGamesManager::SpinnerHooks = {
-      nullptr, with(&Spinner::ActivateRemainingTime), with(&Spinner::DeactivateRemainingTime),
-      with(&Spinner::GiveTimedReward), with(&Spinner::ShowVidDoubleReward)};
+  MiniGamesManager::SpinnerHooks = {nullptr,
+                                    with(&Spinner::ActivateRemainingTime),
+                                    with(&Spinner::DeactivateRemainingTime),
+                                    with(&Spinner::GiveTimedReward),
+                                    with(&Spinner::ShowVidDoubleReward),
+                                    [] {
+                                      Spinner* me = Instance;
+                                      return me && (me->IsStarted() || me->IsPrizeOwed());
+                                    }};
+}
+
+void Spinner::Register() {
+  LinkToHub();
   eng::Registry& r = eng::Registry::Get();
   r.Type<Spinner>("Spinner")
       .field("claimButtonText", &Spinner::claimButtonText)

@@ -105,6 +105,8 @@ class Spinner : public eng::Component {
   // arrives as the scene goes is still credited; false when nothing was granted.
   static bool GrantFreeSpins(int quantity, const char* itemId);
 
+  // Sets the hub's hooks for this game (Register does; a test that replaced them calls it).
+  static void LinkToHub();
   static void Register();
 
  private:

@@ -123,12 +123,11 @@ TEST_F(WheelAndCardsRun, ACardPlayTakesOneTapOfThreeAndPaysOnce) {
 TEST_F(WheelAndCardsRun, LeavingHalfASecondAfterTheWheelStopsKeepsThePrize) {
   RunHeadless("--scene 81 --frames 2");
   nlohmann::json before = Profile();
-  // Spin at frame 20: it stops at frame 260. The hub's interstitial (loaded by the spin) is on
-  // screen by then: Escape at 285 closes it, at 290 (0.5 s after the stop) the wheel's panel, at
-  // 296 the mini-games.
-  std::string script = Script({Press(10, "SpinnerButton"), Press(20, "SpinButton"),
-                               Escape(285, true), Escape(286, false), Escape(290, true),
-                               Escape(291, false), Escape(296, true), Escape(297, false)});
+  // Spin at frame 20: it stops at frame 260. Escape at 290 (0.5 s after the stop) closes the
+  // wheel's panel, at 296 the mini-games.
+  std::string script =
+      Script({Press(10, "SpinnerButton"), Press(20, "SpinButton"), Escape(290, true),
+              Escape(291, false), Escape(296, true), Escape(297, false)});
   nlohmann::json run = RunHeadless("--scene 81 --frames 400 --input " + script);
   EXPECT_EQ(run["scene"]["index"], 0) << run.dump();
   auto spins = Facts(run, "spinner", "spin");
@@ -136,6 +135,8 @@ TEST_F(WheelAndCardsRun, LeavingHalfASecondAfterTheWheelStopsKeepsThePrize) {
   auto paid = Facts(run, "spinner", "paid");
   ASSERT_EQ(paid.size(), 1u);
   EXPECT_EQ(paid[0]["when"], "as the wheel went away");
+  // No advert came over the turning wheel.
+  EXPECT_TRUE(run["report"].value("adverts", nlohmann::json::array()).empty()) << run.dump();
   nlohmann::json after = Profile();
   int q = spins[0]["quantity"];
   std::string currency = spins[0]["currency"];

@@ -21,7 +21,9 @@
 #include "game/core/CloudVariables.h"
 #include "game/core/PlayGames.h"
 #include "game/core/Services.h"
+#include "game/minigames/Cards.h"
 #include "game/minigames/MiniGamesManager.h"
+#include "game/minigames/Spinner.h"
 #include "game/ui/AlertManager.h"
 #include "game/ui/BackManager.h"
 #include "platform/analytics/FakeAnalytics.h"
@@ -57,6 +59,8 @@ class MiniGameTest : public ::testing::Test {
     eng::Audio::SetHeadless(true);
     eng::Random::Seed(1);
     BackManager::UnRegisterAll();
+    Spinner::LinkToHub();
+    Cards::LinkToHub();
     eng::Report::Clear();
     eng::Console::Clear();
   }

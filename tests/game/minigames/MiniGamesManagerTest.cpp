@@ -146,13 +146,16 @@ TEST_F(MiniGamesManagerTest, AGrantStillWaitingWhenTheHubGoesIsPaidAsItGoes) {
 
 TEST_F(MiniGamesManagerTest, OpeningAGameRoutesTheFreeRewardButtonsToIt) {
   std::vector<std::string> calls;
-  MiniGamesManager::SpinnerHooks = {
-      nullptr, [&] { calls.push_back("spinner time"); }, [&] { calls.push_back("spinner stop"); },
-      [&] { calls.push_back("spinner claim"); }, [&] { calls.push_back("spinner double"); }};
+  MiniGamesManager::SpinnerHooks = {nullptr,
+                                    [&] { calls.push_back("spinner time"); },
+                                    [&] { calls.push_back("spinner stop"); },
+                                    [&] { calls.push_back("spinner claim"); },
+                                    [&] { calls.push_back("spinner double"); },
+                                    nullptr};
   MiniGamesManager::CardsHooks = {
-      [&] { calls.push_back("cards open"); }, [&] { calls.push_back("cards time"); },
-      [&] { calls.push_back("cards stop"); }, [&] { calls.push_back("cards claim"); },
-      [&] { calls.push_back("cards double"); }};
+      [&] { calls.push_back("cards open"); },   [&] { calls.push_back("cards time"); },
+      [&] { calls.push_back("cards stop"); },   [&] { calls.push_back("cards claim"); },
+      [&] { calls.push_back("cards double"); }, nullptr};
   StartHub();
   hub().TimedRewardClaimNow();
   hub().TimedRewardDoubleReward();

@@ -292,4 +292,11 @@ TEST_F(SpinnerScene, WithoutAFreeRewardAlertTheClaimPaysTheFreeSpinAtOnce) {
   EXPECT_EQ(Facts("spinner", "free spins").size(), 1u);
 }
 
+TEST_F(SpinnerScene, TheHubsOpeningAdvertWaitsWhileTheWheelTurns) {
+  LoadWheel(Weights(2));
+  spinner->SpinNow();
+  StepSeconds(2.5f);  // past the hub's 2.3 s
+  EXPECT_TRUE(ConsoleHas("the opening advert waits"));
+}
+
 }  // namespace

@@ -8,8 +8,14 @@
 
 plat::Localization& GameCatalogues() {
   plat::Localization& l = plat::Localization::Instance();
-  // The catalogues follow the content folder the game runs from.
-  l.SetSourceFolder(eng::SceneLoader::Get().contentRoot() / "localization");
+  // The catalogues follow the content folder the game runs from. Every drawn text comes through
+  // here, so the folder's path is made only when the content folder changes.
+  static std::string root;
+  const std::filesystem::path& now = eng::SceneLoader::Get().contentRoot();
+  if (now.native() != root) {
+    root = now.native();
+    l.SetSourceFolder(now / "localization");
+  }
   return l;
 }
 

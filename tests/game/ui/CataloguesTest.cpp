@@ -77,6 +77,26 @@ TEST(Catalogues, TranslationsKeepTheEnglishPlaceholdersAndLineBreaks) {
   }
 }
 
+// Every language translates every English msgid, with no entry left fuzzy: a text without its
+// translation would show in English in the middle of another language.
+TEST(Catalogues, EveryLanguageTranslatesEveryEnglishMsgidAndNoneIsFuzzy) {
+  auto all = Shipped();
+  const PoCatalogue& en = all.at("en");
+  for (auto& [code, c] : all) {
+    std::string missing;
+    int count = 0;
+    for (auto& [id, text] : en.entries)
+      if (!c.entries.count(id) && ++count <= 10) missing += "\n  " + id;
+    EXPECT_EQ(count, 0) << code << ".po lacks " << count << " translation(s); translate them "
+                        << "(scripts/l10n update adds new msgids to every catalogue):" << missing;
+    std::ifstream in(fs::path(TAVROLO_CONTENT_DIR) / "localization" / (code + ".po"));
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n)
+      EXPECT_FALSE(line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos)
+          << code << ".po line " << n << " is fuzzy: check the translation and drop the flag";
+  }
+}
+
 TEST(Catalogues, ThePlaceholderCheckSeesAMissingOrExtraMark) {
   EXPECT_EQ(Placeholders("Skip Level\n{0} Coins"), (std::multiset<std::string>{"{0}"}));
   EXPECT_NE(Placeholders("Passer le niveau\n{1} pièces"), Placeholders("Skip Level\n{0} Coins"));

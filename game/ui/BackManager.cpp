@@ -159,9 +159,13 @@ void BackManagerRegistrar::UnRegisterMe() { BackManager::UnRegisterMe(); }
 
 void BackManagerRegistrar::Push() {
   eng::Handle<BackManagerRegistrar> self(this);
-  BackManager::RegisterMe(
-      [self] {
-        if (BackManagerRegistrar* me = self.get()) me->backPressAction.Invoke();
-      },
-      object());
+  auto action = [self] {
+    if (BackManagerRegistrar* me = self.get()) me->backPressAction.Invoke();
+  };
+  // A panel that pushes when it opens counts only while it is open: shut by some other way than
+  // its close button, its entry is dropped when reached and the press goes on to the next one.
+  if (registerOn == BackManager::States::Enable)
+    BackManager::RegisterWhileOpen(action, object());
+  else
+    BackManager::RegisterMe(action, object());
 }

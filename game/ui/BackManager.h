@@ -58,6 +58,8 @@ class BackManager : public GenericSingletonClass<BackManager> {
   static void Register();
 };
 
+// Pushes a panel's back action. Pushed on enable, the action lasts while the panel is open (see
+// RegisterWhileOpen); the panel's close button still pops it (UnRegisterMe), so pairs match.
 class BackManagerRegistrar : public eng::Component {
  public:
   BackManager::States registerOn = BackManager::States::Enable;

@@ -84,7 +84,10 @@ TEST_F(BackKey, AFinishedLevelIgnoresIt) {
   EXPECT_EQ(TimeScale(), 1.f);
 }
 
-TEST_F(BackKey, ARegisteredPanelClosesFirstAndOpenedTwiceNeedsTwoPresses) {
+// Opened, shut without its close button and opened again, the panel has pushed twice. One press
+// shuts it; the older push belongs to a panel that is no longer open, so the next press drops it
+// and goes on to the pause instead of spending itself on nothing.
+TEST_F(BackKey, ARegisteredPanelClosesFirstAndAPushOfAShutPanelIsPassedOver) {
   Load(LevelObjects("", kPanel));
   Find("Panel")->SetActive(true);
   Find("Panel")->SetActive(false);
@@ -94,10 +97,8 @@ TEST_F(BackKey, ARegisteredPanelClosesFirstAndOpenedTwiceNeedsTwoPresses) {
   Back();
   EXPECT_FALSE(Active("Panel"));
   EXPECT_EQ(TimeScale(), 1.f) << "the panel's close ran, not the pause";
-  Back();  // the second push of the same panel: it closes again, still no pause
-  EXPECT_EQ(LastBack(), "ran the top action");
-  EXPECT_EQ(TimeScale(), 1.f);
   Back();
+  EXPECT_EQ(eng::Report::Data()["back"][1]["did"], "dropped the action of a panel already shut");
   EXPECT_EQ(LastBack(), "paused");
 }
 

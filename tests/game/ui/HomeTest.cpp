@@ -6,6 +6,7 @@
 #include "engine/core/DisplayText.h"
 #include "engine/core/Report.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -166,6 +167,34 @@ TEST_F(Home, TheArrowsDoNothingWhileALevelPanelIsOpen) {
   EXPECT_TRUE(CameraOn(1));
   cams->HideCurrentLevels();
   EXPECT_FALSE(Find("SeasonCameras/SeasonCameraZoomed")->activeSelf());
+}
+
+// The back key shuts what is open on the map, the level panel first, then the map itself, and
+// a panel shut by its own button leaves nothing behind that would swallow the next press.
+TEST_F(Home, TheBackKeyShutsTheLevelPanelThenTheMap) {
+  auto back = [&] {
+    eng::Input::KeyDown("Escape");
+    host.Step(1);
+    eng::Input::KeyUp("Escape");
+    host.Step(1);
+  };
+  for (bool closeByButton : {false, true}) {
+    SCOPED_TRACE(closeByButton ? "panel shut by its button" : "panel shut by the back key");
+    LoadHome();
+    Press("MainCanvas/PlayButton");
+    OpenLevels();
+    ASSERT_TRUE(Active("SeasonMapCanvas/LevelPanel"));
+    if (closeByButton)
+      Press("SeasonMapCanvas/LevelPanel/ClosePanelButton");
+    else
+      back();
+    EXPECT_FALSE(Active("SeasonMapCanvas/LevelPanel"));
+    EXPECT_TRUE(Active("SeasonMapCanvas/Arrows"));
+    EXPECT_TRUE(Active("SeasonMapCanvas"));
+    back();
+    EXPECT_FALSE(Active("SeasonMapCanvas"));
+    EXPECT_TRUE(Active("MainCanvas"));
+  }
 }
 
 TEST_F(Home, SeasonTwoAtSevenOpensLevelsOneToSevenAndLevelSevenStartsScene27) {

@@ -169,7 +169,8 @@ TEST_F(Home, TheArrowsDoNothingWhileALevelPanelIsOpen) {
   EXPECT_FALSE(Find("SeasonCameras/SeasonCameraZoomed")->activeSelf());
 }
 
-// The back key shuts what is open on the map, the level panel first, then the map itself, and
+// The back key shuts what is open on the map (opened by Play, or already open on coming back from
+// a level), the level panel first, then the map itself, and
 // a panel shut by its own button leaves nothing behind that would swallow the next press.
 TEST_F(Home, TheBackKeyShutsTheLevelPanelThenTheMap) {
   auto back = [&] {
@@ -180,8 +181,9 @@ TEST_F(Home, TheBackKeyShutsTheLevelPanelThenTheMap) {
   };
   for (bool closeByButton : {false, true}) {
     SCOPED_TRACE(closeByButton ? "panel shut by its button" : "panel shut by the back key");
+    GlobalGameManager::ShouldOpenLevels = closeByButton;  // back from a level: the map is open
     LoadHome();
-    Press("MainCanvas/PlayButton");
+    if (!closeByButton) Press("MainCanvas/PlayButton");
     OpenLevels();
     ASSERT_TRUE(Active("SeasonMapCanvas/LevelPanel"));
     if (closeByButton)

@@ -118,13 +118,24 @@ TEST(KillTest, NoKillDuringSignedInLevelRunsEverLosesLocalProgressAfterACleanSta
     ASSERT_TRUE(eng::PrefStore::OpenInFolder(dirs.back())
                     ->SetString(PlayGames::SaveFileName, SaveText::Write(p)));
   }
-  // One whole run, to spread the kills over its length.
+  // Whole runs, as many side by side as the kill loops will run, to spread the kills over the
+  // length a run has when they do (a lone run on a busy machine is quicker than four together).
+  // They play on folders of their own, so the loops' folders hold only what the kills left.
   const auto started = std::chrono::steady_clock::now();
-  Wait(Launch({"--headless", "--scene", "1", "--input",
-               std::string(TAVROLO_CONTENT_DIR) + "/solutions/S1L1.input.json",
-               "--data-dir=" + dirs[0].string()}));
+  std::vector<pid_t> calibration;
+  std::vector<fs::path> scratch;
+  for (int w = 0; w < kWorkers; ++w) {
+    scratch.push_back(dirs[w].string() + "-timing");
+    fs::remove_all(scratch.back());
+    fs::copy(dirs[w], scratch.back(), fs::copy_options::recursive);
+    calibration.push_back(Launch({"--headless", "--scene", "1", "--input",
+                                  std::string(TAVROLO_CONTENT_DIR) + "/solutions/S1L1.input.json",
+                                  "--data-dir=" + scratch.back().string()}));
+  }
+  for (pid_t run : calibration) Wait(run);
   const auto runTime = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started);
+  for (const fs::path& d : scratch) fs::remove_all(d);
 
   std::vector<Tally> tallies(kWorkers);
   std::vector<std::thread> workers;

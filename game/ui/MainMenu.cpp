@@ -12,7 +12,9 @@
 #include "game/core/PlayGames.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/Language.h"
+#include "game/ui/Terms.h"
 #include "game/ui/UiLinks.h"
+#include "platform/localization/Localization.h"
 
 namespace {
 
@@ -56,9 +58,10 @@ void MainMenu::Start() {
     eng::Prefs::SetInt(LanguageSelectedKey, 1);
     chooser = true;
   }
-  eng::Report::Append(
-      "home",
-      {{"screen", map ? "seasonMap" : "main"}, {"coins", coins}, {"languageChooser", chooser}});
+  eng::Report::Append("home", {{"screen", map ? "seasonMap" : "main"},
+                               {"coins", coins},
+                               {"languageChooser", chooser},
+                               {"language", GameCatalogues().CurrentLanguage()}});
 }
 
 void MainMenu::ShowAudioSwitches() {

@@ -11,7 +11,7 @@
 //   ("LanguageSelected" = 1 in the preference store), and again whenever the flag button is
 //   pressed; a choice is stored by the localization.
 // - A price the store does not know yet leaves the label as the scene has it.
-// - Each start is reported under "home" (screen, balance, language chooser shown).
+// - Each start is reported under "home" (screen, balance, language chooser shown, language).
 #include <string>
 
 #include "engine/core/Component.h"

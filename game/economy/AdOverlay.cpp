@@ -1,5 +1,6 @@
 #include "game/economy/AdOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -65,12 +66,20 @@ void Draw(eng::Painter& p) {
     eng::Rect strip{size.x - w, 0, w, h};
     p.FillRect(strip, {0.96f, 0.96f, 0.92f, 1});
     p.OutlineRect(strip, {0.3f, 0.3f, 0.3f, 1}, 2 * scale);
-    p.FillRect({strip.x + 6 * scale, strip.y + 12 * scale, 30 * scale, 22 * scale},
-               {1, 0.75f, 0.1f, 1});
-    p.Text(Term("Ad"), {strip.x + 21 * scale, strip.y + 14 * scale}, 16 * scale,
-           {0.1f, 0.1f, 0.1f, 1}, eng::TextAlign::Center);
-    p.Text(Term("Big Rig Rentals - diggers by the day"),
-           {strip.x + w / 2 + 22 * scale, strip.y + 16 * scale}, 14 * scale,
+    // The tag and the line fit the strip in any language: the tag is as wide as its word, and
+    // the line shrinks to the room left beside it.
+    const std::string tag = Term("Ad");
+    const float tagPx = 16 * scale, pad = 6 * scale;
+    const float tagW = std::max(30 * scale, p.MeasureText(tag, tagPx).x + pad);
+    p.FillRect({strip.x + pad, strip.y + 12 * scale, tagW, 22 * scale}, {1, 0.75f, 0.1f, 1});
+    p.Text(tag, {strip.x + pad + tagW / 2, strip.y + 14 * scale}, tagPx, {0.1f, 0.1f, 0.1f, 1},
+           eng::TextAlign::Center);
+    const std::string line = Term("Big Rig Rentals - diggers by the day");
+    const float left = strip.x + 2 * pad + tagW, room = strip.x + w - pad - left;
+    float linePx = 14 * scale;
+    if (float width = p.MeasureText(line, linePx).x; width > room && width > 0)
+      linePx *= room / width;
+    p.Text(line, {left + room / 2, strip.y + 25 * scale - linePx * 0.6f}, linePx,
            {0.15f, 0.15f, 0.2f, 1}, eng::TextAlign::Center);
   }
   auto showing = ads->CurrentShowing();

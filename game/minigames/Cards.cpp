@@ -11,6 +11,7 @@
 #include "game/core/PlayGames.h"
 #include "game/core/Services.h"
 #include "game/minigames/MiniGamesManager.h"
+#include "game/minigames/Payout.h"
 #include "game/minigames/Spinner.h"
 #include "game/ui/AlertAnimation.h"
 #include "game/ui/AlertManager.h"
@@ -19,6 +20,11 @@
 
 namespace {
 
+using payout::Profile;
+using payout::Resource;
+using payout::Save;
+using payout::ShowMessage;
+
 std::chrono::duration<double> Seconds(TimedReward::TimeSpan span) {
   return std::chrono::duration_cast<std::chrono::duration<double>>(span);
 }
@@ -26,33 +32,6 @@ std::chrono::duration<double> Seconds(TimedReward::TimeSpan span) {
 void Tell(nlohmann::json fact, const std::string& line) {
   eng::Report::Append("cards", std::move(fact));
   eng::Console::Log("cards: " + line);
-}
-
-void Resource(plat::ResourceFlow flow, GameCurrencyType currency, int amount,
-              const std::string& itemId) {
-  Services::analytics()->Resource(flow, ToString(currency), float(amount),
-                                  ToString(ResourceType::MiniGames), itemId);
-}
-
-CloudVariables* Profile() {
-  PlayGames::EnsureLocalLoaded();
-  return CloudVariables::Instance();
-}
-
-// While a world is torn down the save controller may be gone; the local copy still goes down.
-void Save() {
-  if (PlayGames* save = PlayGames::Existing())
-    save->SaveGameStatus();
-  else
-    PlayGames::SaveInLocal();
-}
-
-void ShowMessage(AlertManager* alerts, const std::string& heading, const std::string& text) {
-  if (!alerts) alerts = AlertManager::Instance;
-  if (!alerts) return;
-  alerts->msgAlert.heading = heading;
-  alerts->msgAlert.description = text;
-  alerts->ShowMsgAlert();
 }
 
 MiniGamesManager* Hub(MiniGamesManager* known) {
@@ -231,26 +210,10 @@ void Cards::GiveReward() {
 bool Cards::Credit(const char* when) {
   if (!_prizeOwed) return false;
   _prizeOwed = false;
-  CloudVariables* profile = CloudVariables::Existing();
-  if (!profile) {
+  int q = _currentQuantity;
+  if (!payout::CreditPrize(payout::Game::Cards, _currentGameCurrencyType, q)) {
     eng::Console::Error("cards: no profile to credit the prize to");
     return false;
-  }
-  int q = _currentQuantity;
-  MiniGamesManager* hub = MiniGamesManager::Instance;
-  switch (_currentGameCurrencyType) {
-    case GameCurrencyType::Card:
-      profile->CardsQuantity(eng::SaturatingAdd(profile->CardsQuantity(), q));
-      if (hub) hub->UpdateAvailableSpinsCards();
-      break;
-    case GameCurrencyType::Spin:
-      profile->SpinsQuantity(eng::SaturatingAdd(profile->SpinsQuantity(), q));
-      if (hub) hub->UpdateAvailableSpinsCards();
-      break;
-    case GameCurrencyType::Coin:
-      profile->CoinsEarnedByCard(eng::SaturatingAdd(profile->CoinsEarnedByCard(), q));
-      profile->Coins(eng::SaturatingAdd(profile->Coins(), q));
-      break;
   }
   Resource(plat::ResourceFlow::Source, _currentGameCurrencyType, q, "Card");
   Save();

@@ -14,12 +14,18 @@
 #include "game/core/PlayGames.h"
 #include "game/core/Services.h"
 #include "game/minigames/MiniGamesManager.h"
+#include "game/minigames/Payout.h"
 #include "game/ui/AlertAnimation.h"
 #include "game/ui/AlertManager.h"
 #include "game/ui/Terms.h"
 #include "platform/analytics/Analytics.h"
 
 namespace {
+
+using payout::Profile;
+using payout::Resource;
+using payout::Save;
+using payout::ShowMessage;
 
 std::chrono::duration<double> Seconds(TimedReward::TimeSpan span) {
   return std::chrono::duration_cast<std::chrono::duration<double>>(span);
@@ -34,33 +40,6 @@ constexpr Spinner::Prize kSectorPrizes[Spinner::SectorCount] = {
 void Tell(nlohmann::json fact, const std::string& line) {
   eng::Report::Append("spinner", std::move(fact));
   eng::Console::Log("spinner: " + line);
-}
-
-void Resource(plat::ResourceFlow flow, GameCurrencyType currency, int amount,
-              const std::string& itemId) {
-  Services::analytics()->Resource(flow, ToString(currency), float(amount),
-                                  ToString(ResourceType::MiniGames), itemId);
-}
-
-CloudVariables* Profile() {
-  PlayGames::EnsureLocalLoaded();
-  return CloudVariables::Instance();
-}
-
-// While a world is torn down the save controller may be gone; the local copy still goes down.
-void Save() {
-  if (PlayGames* save = PlayGames::Existing())
-    save->SaveGameStatus();
-  else
-    PlayGames::SaveInLocal();
-}
-
-void ShowMessage(AlertManager* alerts, const std::string& heading, const std::string& text) {
-  if (!alerts) alerts = AlertManager::Instance;
-  if (!alerts) return;
-  alerts->msgAlert.heading = heading;
-  alerts->msgAlert.description = text;
-  alerts->ShowMsgAlert();
 }
 
 }  // namespace
@@ -214,27 +193,10 @@ void Spinner::GiveRewardHelper() {
 bool Spinner::Credit(const char* when) {
   if (!_prizeOwed) return false;
   _prizeOwed = false;
-  // While a world is torn down the profile may already be gone; nothing is made anew then.
-  CloudVariables* profile = CloudVariables::Existing();
-  if (!profile) {
+  int q = _currentQuantity;
+  if (!payout::CreditPrize(payout::Game::Spinner, _currentGameCurrencyType, q)) {
     eng::Console::Error("spinner: no profile to credit the prize to");
     return false;
-  }
-  int q = _currentQuantity;
-  MiniGamesManager* hub = MiniGamesManager::Instance;
-  switch (_currentGameCurrencyType) {
-    case GameCurrencyType::Card:
-      profile->CardsQuantity(eng::SaturatingAdd(profile->CardsQuantity(), q));
-      if (hub) hub->UpdateAvailableSpinsCards();
-      break;
-    case GameCurrencyType::Spin:
-      profile->SpinsQuantity(eng::SaturatingAdd(profile->SpinsQuantity(), q));
-      if (hub) hub->UpdateAvailableSpinsCards();
-      break;
-    case GameCurrencyType::Coin:
-      profile->CoinsEarnedBySpinner(eng::SaturatingAdd(profile->CoinsEarnedBySpinner(), q));
-      profile->Coins(eng::SaturatingAdd(profile->Coins(), q));
-      break;
   }
   Resource(plat::ResourceFlow::Source, _currentGameCurrencyType, q, "Spin");
   Save();

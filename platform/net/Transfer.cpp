@@ -124,34 +124,41 @@ std::string EncodeForm(const FormFields& fields) {
   return body;
 }
 
-std::string LoggableUrl(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
-    return "(unreadable address)";
+namespace {
+
+// An address taken apart by curl's own parser, so checks and logs read it as a transfer would.
+class UrlParts {
+ public:
+  explicit UrlParts(const std::string& url) : parsed_(curl_url(), &curl_url_cleanup) {
+    ok_ = parsed_ && curl_url_set(parsed_.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
   }
-  auto part = [&](CURLUPart which) {
+  bool ok() const { return ok_; }
+  std::string operator()(CURLUPart which) const {
     char* text = nullptr;
     std::string value;
-    if (curl_url_get(parsed.get(), which, &text, 0) == CURLUE_OK && text != nullptr) value = text;
+    if (curl_url_get(parsed_.get(), which, &text, 0) == CURLUE_OK && text != nullptr) value = text;
     curl_free(text);
     return value;
-  };
+  }
+
+ private:
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed_;
+  bool ok_ = false;
+};
+
+}  // namespace
+
+std::string LoggableUrl(const std::string& url) {
+  UrlParts part(url);
+  if (!part.ok()) return "(unreadable address)";
   std::string port = part(CURLUPART_PORT);
   return part(CURLUPART_SCHEME) + "://" + part(CURLUPART_HOST) + (port.empty() ? "" : ":" + port) +
          part(CURLUPART_PATH);
 }
 
 bool SecureOrLoopback(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
-    return false;
-  auto part = [&](CURLUPart which) {
-    char* text = nullptr;
-    std::string value;
-    if (curl_url_get(parsed.get(), which, &text, 0) == CURLUE_OK && text != nullptr) value = text;
-    curl_free(text);
-    return value;
-  };
+  UrlParts part(url);
+  if (!part.ok()) return false;
   std::string scheme = part(CURLUPART_SCHEME);
   if (scheme == "https") return true;
   if (scheme != "http") return false;

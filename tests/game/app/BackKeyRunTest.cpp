@@ -28,14 +28,7 @@ std::string EscapeScript(std::initializer_list<int> frames) {
 }
 
 nlohmann::json RunHeadless(const std::string& args) {
-  auto [code, out] =
-      test::Tavrolo("--headless --content " + std::string(TAVROLO_CONTENT_DIR) + " " + args);
-  EXPECT_EQ(code, 0) << out;
-  size_t from = std::min(out.find("{\n"), out.size()), to = out.rfind("\n}");
-  auto report = nlohmann::json::parse(
-      out.substr(from, to == std::string::npos || to < from ? 0 : to + 2 - from), nullptr, false);
-  EXPECT_FALSE(report.is_discarded()) << out;
-  return report;
+  return test::HeadlessReport("--content " + std::string(TAVROLO_CONTENT_DIR) + " " + args);
 }
 
 TEST(BackKeyRun, InLevelOneEscapePausesAndEscapeAgainResumes) {

@@ -44,13 +44,7 @@ class WheelAndCardsRun : public ::testing::Test {
            (dir_ / "data").string() + " --clock 2026-05-01T10:00:00+00:00";
   }
   nlohmann::json RunHeadless(const std::string& args) {
-    auto [code, out] = test::Tavrolo("--headless " + Common() + " " + args);
-    EXPECT_EQ(code, 0) << out;
-    size_t from = std::min(out.find("{\n"), out.size()), to = out.rfind("\n}");
-    auto report = nlohmann::json::parse(
-        out.substr(from, to == std::string::npos || to < from ? 0 : to + 2 - from), nullptr, false);
-    EXPECT_FALSE(report.is_discarded()) << out;
-    return report;
+    return test::HeadlessReport(Common() + " " + args);
   }
   // The saved profile, as `tavrolo profile show` prints it.
   nlohmann::json Profile() {

@@ -20,6 +20,7 @@
 #include "engine/render/Application.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/UiScreen.h"
 #include "game/core/Services.h"
 #include "platform/clock/DeviceClock.h"
 
@@ -53,6 +54,11 @@ int RunHeadless(const Options& o) {
   eng::Audio::SetHeadless(true);
   eng::Application::isHeadless(true);
   eng::Application::version(TAVROLO_VERSION);
+  // The size the interface lays itself out for and the screenshot is drawn at.
+  eng::Vec2 screen =
+      o.width > 0 ? eng::Vec2{float(o.width), float(o.height)} : eng::Screen::kDefaultSize;
+  eng::Screen::Size(screen);
+  eng::UiScreen::Size(screen);
   eng::Host host(eng::SceneLoader::Get().contentRoot());
   eng::World& world = host.world();
 
@@ -95,17 +101,18 @@ int RunHeadless(const Options& o) {
       bodiesMost = std::max(bodiesMost, bodies);
     }
   }
-  // The picture of the last frame, drawn off-screen at the default output size.
+  // The picture of the last frame, drawn off-screen at the run's size.
   std::string shotError;
-  bool shotFailed = loaded && !o.screenshot.empty() &&
-                    !eng::SaveScreenshot(world, o.screenshot, eng::Screen::width(),
-                                         eng::Screen::height(), shotError);
+  bool shotFailed =
+      loaded && !o.screenshot.empty() &&
+      !eng::SaveScreenshot(world, o.screenshot, int(screen.x), int(screen.y), shotError);
   report["loaded"] = loaded;
   if (!loaded) report["errors"] = host.errors();
   report["frames"] = host.frame();
   report["gameSeconds"] = world.time.time;
   report["scene"] = {{"index", world.activeScene().buildIndex}, {"name", world.activeScene().name}};
   report["sceneChanges"] = changes;
+  report["screen"] = {{"width", int(screen.x)}, {"height", int(screen.y)}};
   // The device clock at the end, so a run started with --clock shows it moved with the frames.
   report["clock"] = Services::clock()->LocalNowText();
   if (!cpuMs.empty())

@@ -21,6 +21,8 @@ struct Options {
   std::string dataDir;
   std::string contentDir;
   std::string screenshot;
+  // --size WxH: the window's size, and the size a headless run lays itself out and draws at.
+  int width = 0, height = 0;         // 0: the remembered window size, or 1280x720 headless
   std::string remoteSettings;        // a JSON file read in place of the configured remote settings
   std::string clock;                 // the device clock's start (ISO 8601); empty: the real clock
   std::vector<std::string> command;  // "check PATH...", "profile show" ...
@@ -29,6 +31,11 @@ struct Options {
 // Loads the scene --scene names, for window and headless runs alike: a build index (digits
 // only; 0 when none is given) or a scene file. False, with the host's errors, when it fails.
 bool LoadStartScene(eng::Host& host, const Options& o);
+
+// Reads "WxH" (such as 1280x720) into w and h; false when it is not two whole numbers from
+// kMinSizeSide to kMaxSizeSide pixels.
+constexpr int kMinSizeSide = 240, kMaxSizeSide = 16384;
+bool ParseSize(const std::string& text, int& w, int& h);
 
 // Returns an exit code >= 0 when the program should stop (help, version, bad option).
 int ParseOptions(int argc, char** argv, Options& out);

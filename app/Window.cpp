@@ -150,6 +150,12 @@ int RunWindow(const Options& o) {
 
   WindowMemory memory = WindowMemory::Load();
   if (o.fullscreen) memory.fullscreen = true;
+  // --size asks for a window of that size, for this run.
+  if (o.width > 0) {
+    memory.width = o.width;
+    memory.height = o.height;
+    if (!o.fullscreen) memory.fullscreen = false;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (memory.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdl.window = SDL_CreateWindow("Tavrolo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -158,7 +164,9 @@ int RunWindow(const Options& o) {
     std::fprintf(stderr, "tavrolo: could not open a window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_SetWindowMinimumSize(sdl.window, kMinWidth, kMinHeight);
+  // A tall window asked for with --size may be narrower than the usual least width.
+  SDL_SetWindowMinimumSize(sdl.window, std::min(kMinWidth, memory.width),
+                           std::min(kMinHeight, memory.height));
   eng::Application::fullscreen(IsFullscreen(sdl.window));
   // The settings panel's fullscreen button reaches the window through this.
   SDL_Window* window = sdl.window;

@@ -44,6 +44,8 @@ Options:
       --input FILE        feed a recorded input script (see README)
       --seed S            seed the random source (headless default: 1)
       --screenshot FILE   write a PNG of the last frame (with --frames)
+      --size WxH          open the window at W by H pixels; headless runs lay out and
+                          draw their screenshot at that size (default 1280x720)
       --data-dir DIR      keep the player's data in DIR instead of the XDG data folder
                           (headless runs without it use an empty folder of their own)
       --content DIR       read the game's content from DIR
@@ -58,11 +60,28 @@ Options:
 
 bool TakesValue(const std::string& a) {
   return a == "--scene" || a == "--frames" || a == "--input" || a == "--seed" ||
-         a == "--screenshot" || a == "--data-dir" || a == "--content" || a == "--remote-settings" ||
-         a == "--clock";
+         a == "--screenshot" || a == "--size" || a == "--data-dir" || a == "--content" ||
+         a == "--remote-settings" || a == "--clock";
 }
 
 }  // namespace
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  auto side = [](const std::string& digits, int& out) {
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    out = std::stoi(digits);
+    return out >= kMinSizeSide && out <= kMaxSizeSide;
+  };
+  int pw = 0, ph = 0;
+  if (!side(text.substr(0, x), pw) || !side(text.substr(x + 1), ph)) return false;
+  w = pw;
+  h = ph;
+  return true;
+}
 
 int ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -113,6 +132,14 @@ int ParseOptions(int argc, char** argv, Options& o) {
       }
     } else if (a == "--screenshot") {
       o.screenshot = value;
+    } else if (a == "--size") {
+      if (!ParseSize(value, o.width, o.height)) {
+        std::fprintf(stderr,
+                     "tavrolo: --size needs a width and height in pixels such as 1280x720 (each "
+                     "%d to %d), got '%s'\n",
+                     kMinSizeSide, kMaxSizeSide, value.c_str());
+        return 2;
+      }
     } else if (a == "--data-dir") {
       o.dataDir = value;
     } else if (a == "--content") {

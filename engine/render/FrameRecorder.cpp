@@ -8,6 +8,7 @@ constexpr uint64_t kFnvOffset = 1469598103934665603ull, kFnvPrime = 109951162821
 void FrameRecorder::Begin() {
   count_ = 0;
   pointCount_ = 0;
+  indexCount_ = 0;
   hash_ = kFnvOffset;
   Vec2 size = Size();
   Mix(&size, sizeof size);
@@ -26,6 +27,8 @@ void FrameRecorder::Mix(const Call& c) {
   Mix(&c.value, sizeof c.value);
   Mix(&c.count, sizeof c.count);
   if (c.count) Mix(points_.data() + c.first, c.count * sizeof(Vec2));
+  Mix(&c.indexCount, sizeof c.indexCount);
+  if (c.indexCount) Mix(indices_.data() + c.firstIndex, c.indexCount * sizeof(int));
   Mix(c.text.data(), c.text.size());
   size_t n = c.text.size();
   Mix(&n, sizeof n);
@@ -40,6 +43,7 @@ FrameRecorder::Call& FrameRecorder::Next(Kind kind, Color c) {
   call.rect = {};
   call.value = 0;
   call.first = call.count = 0;
+  call.firstIndex = call.indexCount = 0;
   call.text.clear();  // keeps its capacity
   return call;
 }
@@ -89,6 +93,30 @@ void FrameRecorder::Image(const std::string& assetPath, const Rect& dst, float d
   Mix(call);
 }
 
+void FrameRecorder::ImageMesh(const std::string& assetPath, const std::vector<Vec2>& points,
+                              const std::vector<Vec2>& uvs, const std::vector<int>& indices,
+                              Color tint, float pictureSize) {
+  if (uvs.size() < points.size()) return;  // as the painters: nothing to draw
+  Call& call = Next(Kind::ImageMesh, tint);
+  call.value = pictureSize;
+  call.text.assign(assetPath);
+  size_t n = points.size();
+  call.first = pointCount_;
+  call.count = 2 * n;
+  if (points_.size() < pointCount_ + 2 * n) points_.resize(pointCount_ + 2 * n);
+  for (size_t i = 0; i < n; ++i) {
+    points_[pointCount_ + i] = points[i];
+    points_[pointCount_ + n + i] = uvs[i];
+  }
+  pointCount_ += 2 * n;
+  call.firstIndex = indexCount_;
+  call.indexCount = indices.size();
+  if (indices_.size() < indexCount_ + indices.size()) indices_.resize(indexCount_ + indices.size());
+  for (size_t i = 0; i < indices.size(); ++i) indices_[indexCount_ + i] = indices[i];
+  indexCount_ += indices.size();
+  Mix(call);
+}
+
 void FrameRecorder::Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
                          TextAlign align) {
   Call& call = Next(Kind::Text, c);
@@ -123,6 +151,16 @@ void FrameRecorder::Replay(Painter& to) const {
       case Kind::Image:
         to.Image(c.text, r, c.value, c.color);
         break;
+      case Kind::ImageMesh: {
+        size_t n = c.count / 2;
+        auto at = points_.begin() + long(c.first);
+        scratch_.assign(at, at + long(n));
+        scratchUvs_.assign(at + long(n), at + long(2 * n));
+        auto ix = indices_.begin() + long(c.firstIndex);
+        scratchIndices_.assign(ix, ix + long(c.indexCount));
+        to.ImageMesh(c.text, scratch_, scratchUvs_, scratchIndices_, c.color, c.value);
+        break;
+      }
       case Kind::Text:
         to.Text(c.text, {r.x, r.y}, c.value, c.color, c.align);
         break;

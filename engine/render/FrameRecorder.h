@@ -33,6 +33,9 @@ class FrameRecorder final : public Painter {
   void FillPolygon(const std::vector<Vec2>& points, Color c) override;
   void Line(Vec2 a, Vec2 b, Color c, float thickness = 1) override;
   void Image(const std::string& assetPath, const Rect& dst, float degrees, Color tint) override;
+  void ImageMesh(const std::string& assetPath, const std::vector<Vec2>& points,
+                 const std::vector<Vec2>& uvs, const std::vector<int>& indices, Color tint,
+                 float pictureSize) override;
   void Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
             TextAlign align = TextAlign::Left) override;
   Vec2 MeasureText(const std::string& text, float pixelSize) override {
@@ -40,15 +43,25 @@ class FrameRecorder final : public Painter {
   }
 
  private:
-  enum class Kind : uint8_t { FillRect, OutlineRect, FillCircle, FillPolygon, Line, Image, Text };
+  enum class Kind : uint8_t {
+    FillRect,
+    OutlineRect,
+    FillCircle,
+    FillPolygon,
+    Line,
+    Image,
+    ImageMesh,
+    Text
+  };
   struct Call {
     Kind kind;
     TextAlign align;
     Color color;
     Rect rect;    // rects, images; a circle's centre and radius, a line's ends, text's anchor
     float value;  // thickness, degrees, pixel size
-    size_t first, count;  // polygon points
-    std::string text;     // picture path or text
+    size_t first, count;            // polygon points; a mesh's points, then as many uvs
+    size_t firstIndex, indexCount;  // a mesh's triangles
+    std::string text;               // picture path or text
   };
   Call& Next(Kind kind, Color c);
   void Mix(const void* data, size_t bytes);
@@ -60,7 +73,10 @@ class FrameRecorder final : public Painter {
   std::vector<Vec2> points_;
   size_t pointCount_ = 0;
   uint64_t hash_ = 0;
-  mutable std::vector<Vec2> scratch_;
+  std::vector<int> indices_;
+  size_t indexCount_ = 0;
+  mutable std::vector<Vec2> scratch_, scratchUvs_;
+  mutable std::vector<int> scratchIndices_;
 };
 
 }  // namespace eng

@@ -29,6 +29,22 @@ class Painter {
   // centre by degrees (clockwise on screen), tinted. A negative width or height mirrors it:
   // the rect then spans x + w .. x (or y + h .. y). A missing file draws a magenta box.
   virtual void Image(const std::string& assetPath, const Rect& dst, float degrees, Color tint) = 0;
+  // Triangles cut from a picture, tinted: points in pixels, uvs where each point lies in the
+  // picture (0..1 from its top-left corner), indices three per triangle. pictureSize is about
+  // how many pixels the whole picture spans on screen (an SVG is rasterised to suit it).
+  // A painter without pictures fills the triangles with the tint.
+  virtual void ImageMesh(const std::string& assetPath, const std::vector<Vec2>& points,
+                         const std::vector<Vec2>& uvs, const std::vector<int>& indices, Color tint,
+                         float pictureSize) {
+    (void)assetPath;
+    (void)uvs;
+    (void)pictureSize;
+    std::vector<Vec2> tri(3);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+      for (size_t k = 0; k < 3; ++k) tri[k] = points[size_t(indices[i + k])];
+      FillPolygon(tri, tint);
+    }
+  }
   // anchor is the top of the first line, at its left end, centre or right end by align;
   // pixelSize is the font size in pixels; '\n' starts a new line.
   virtual void Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,

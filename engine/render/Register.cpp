@@ -16,6 +16,19 @@ const FloatCheck Positive = [](const float& v) {
   return v <= 0 ? "must be greater than 0, got " + std::to_string(v) : std::string();
 };
 
+// Smaller tiles than this would cut a level's ground into hundreds of thousands of pieces.
+constexpr float kSmallestTile = 0.1f;
+const std::function<std::string(const Vec2&)> TileSize = [](const Vec2& v) {
+  return v.x < kSmallestTile || v.y < kSmallestTile
+             ? "must be at least 0.1 world units each way, got [" + std::to_string(v.x) + ", " +
+                   std::to_string(v.y) + "]"
+             : std::string();
+};
+const FloatCheck Slope = [](const float& v) {
+  return v <= 0 || v >= 90 ? "must be an angle between 0 and 90 degrees, got " + std::to_string(v)
+                           : std::string();
+};
+
 }  // namespace
 
 void RegisterRender() {
@@ -53,6 +66,13 @@ void RegisterRender() {
       .field("color", &ShapeRenderer::color)
       .field("outlineColor", &ShapeRenderer::outlineColor)
       .field("outlineWidth", &ShapeRenderer::outlineWidth, NotNegative)
+      .field("fillImage", &ShapeRenderer::fillImage)
+      .field("fillTileSize", &ShapeRenderer::fillTileSize, TileSize)
+      .field("topEdgeWidth", &ShapeRenderer::topEdgeWidth, NotNegative)
+      .field("topEdgeColor", &ShapeRenderer::topEdgeColor)
+      .field("topEdgeLipWidth", &ShapeRenderer::topEdgeLipWidth, NotNegative)
+      .field("topEdgeLipColor", &ShapeRenderer::topEdgeLipColor)
+      .field("topEdgeMaxSlope", &ShapeRenderer::topEdgeMaxSlope, Slope)
       .field("sortingOrder", &ShapeRenderer::sortingOrder);
   r.Type<LineRenderer>("LineRenderer")
       .field("points", &LineRenderer::points)

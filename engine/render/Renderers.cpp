@@ -114,8 +114,7 @@ void SpriteRenderer::Draw(Painter& painter, const View& v) {
   painter.Image(image.path, {c.x - w / 2, c.y - h / 2, w, h}, -o.rotation(), color);
 }
 
-void ShapeRenderer::WorldOutline(std::vector<Vec2>& local) const {
-  const Object& o = *object();
+void ShapeRenderer::LocalOutline(std::vector<Vec2>& local) const {
   local.clear();
   switch (shape) {
     case ShapeKind::Box: {
@@ -136,7 +135,12 @@ void ShapeRenderer::WorldOutline(std::vector<Vec2>& local) const {
       for (auto& p : points) local.push_back(offset + p);
       break;
   }
-  for (auto& p : local) p = o.TransformPoint(p);
+}
+
+void ShapeRenderer::WorldOutline(std::vector<Vec2>& out) const {
+  LocalOutline(out);
+  const Object& o = *object();
+  for (auto& p : out) p = o.TransformPoint(p);
 }
 
 std::vector<Vec2> ShapeRenderer::WorldOutline() const {
@@ -145,10 +149,56 @@ std::vector<Vec2> ShapeRenderer::WorldOutline() const {
   return out;
 }
 
+const TiledMesh& ShapeRenderer::Tiles() {
+  std::vector<Vec2>& local = Scratch();
+  LocalOutline(local);
+  local.push_back(fillTileSize);
+  if (local != tilesFor_) {
+    tilesFor_ = local;
+    local.pop_back();
+    TileOutline(local, fillTileSize, tiles_);
+  }
+  return tiles_;
+}
+
+void ShapeRenderer::DrawTiles(Painter& painter, const View& v) {
+  const TiledMesh& mesh = Tiles();
+  if (mesh.indices.empty()) return;
+  const Object& o = *object();
+  tileScreen_.resize(mesh.points.size());
+  for (size_t i = 0; i < mesh.points.size(); ++i)
+    tileScreen_[i] = v.WorldToScreen(o.TransformPoint(mesh.points[i]));
+  float tilePixels = std::max(fillTileSize.x, fillTileSize.y) * Stretch(o) * v.PixelsPerUnit();
+  painter.ImageMesh(fillImage.path, tileScreen_, mesh.uvs, mesh.indices, color, tilePixels);
+}
+
+void ShapeRenderer::DrawTopEdge(Painter& painter, const View& v, const std::vector<Vec2>& world) {
+  TopEdges(world, topEdgeMaxSlope, topEdges_);
+  float depth = std::abs(object()->lossyScale().y);
+  float band = topEdgeWidth * depth, lip = topEdgeLipWidth * depth;
+  static std::vector<Vec2> quad(4);
+  // Straight down rather than square to the edge: neighbouring edges then meet without gaps or
+  // overlaps, and a band that ends at a wall ends on it.
+  auto strip = [&](Vec2 a, Vec2 b, float from, float to, Color c) {
+    quad[0] = v.WorldToScreen({a.x, a.y - from});
+    quad[1] = v.WorldToScreen({b.x, b.y - from});
+    quad[2] = v.WorldToScreen({b.x, b.y - to});
+    quad[3] = v.WorldToScreen({a.x, a.y - to});
+    painter.FillPolygon(quad, c);
+  };
+  size_t n = world.size();
+  for (int i : topEdges_) {
+    Vec2 a = world[size_t(i)], b = world[(size_t(i) + 1) % n];
+    if (band > 0 && topEdgeColor.a > 0) strip(a, b, 0, band, topEdgeColor);
+    if (lip > 0 && topEdgeLipColor.a > 0) strip(a, b, band, band + lip, topEdgeLipColor);
+  }
+}
+
 void ShapeRenderer::Draw(Painter& painter, const View& v) {
   float k = v.PixelsPerUnit();
   std::vector<Vec2>& pts = Scratch();
-  if (shape == ShapeKind::Circle) {
+  bool ground = !fillImage.empty() || topEdgeWidth > 0 || topEdgeLipWidth > 0;
+  if (shape == ShapeKind::Circle && !ground) {
     Vec3 s = object()->lossyScale();
     float r = radius * std::max(std::abs(s.x), std::abs(s.y)) * k;
     Vec2 c = v.WorldToScreen(object()->TransformPoint(offset));
@@ -164,9 +214,11 @@ void ShapeRenderer::Draw(Painter& painter, const View& v) {
     }
     return;
   }
+  if (!fillImage.empty() && color.a > 0) DrawTiles(painter, v);  // uses the scratch points too
   WorldOutline(pts);
+  if (topEdgeWidth > 0 || topEdgeLipWidth > 0) DrawTopEdge(painter, v, pts);
   ToScreen(pts, v);
-  if (color.a > 0) painter.FillPolygon(pts, color);
+  if (fillImage.empty() && color.a > 0) painter.FillPolygon(pts, color);
   if (outlineWidth > 0 && outlineColor.a > 0)
     Polyline(painter, pts, true, outlineColor, outlineWidth * k);
 }

@@ -10,6 +10,7 @@
 #include "engine/data/AssetRef.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Terrain.h"
 
 namespace eng {
 
@@ -49,11 +50,39 @@ class ShapeRenderer : public Renderer {
   Vec2 offset;               // moves the shape in the object's frame, as collider offsets do
   Color outlineColor{0, 0, 0, 1};
   float outlineWidth = 0;  // world units; 0 draws no outline
+  // Ground looks. A fill picture repeats over the shape instead of the flat colour (which then
+  // tints it), one copy per fillTileSize of the object's frame, counted from the object's
+  // origin: a still object's tiles stay put in the world however the camera moves, a moving
+  // one carries them along.
+  AssetRef fillImage;
+  Vec2 fillTileSize{4, 4};
+  // A band along the edges whose outward side faces up (within topEdgeMaxSlope degrees of
+  // straight up): topEdgeWidth deep below the edge, then a darker lip topEdgeLipWidth deep
+  // under it. World units; 0 draws none. The band lies inside the shape, so what is drawn
+  // never reaches above the collider the shape covers.
+  float topEdgeWidth = 0;
+  Color topEdgeColor{1, 1, 1, 1};
+  float topEdgeLipWidth = 0;
+  Color topEdgeLipColor{0, 0, 0, 1};
+  float topEdgeMaxSlope = 50;
   void Draw(Painter& painter, const View& view) override;
   bool WorldBounds(Vec2& center, float& radius) const override;
   // The shape's outline in world units (a circle as a many-sided polygon).
   std::vector<Vec2> WorldOutline() const;
   void WorldOutline(std::vector<Vec2>& out) const;  // into the caller's storage
+  // The outline in the object's own frame (offset applied).
+  void LocalOutline(std::vector<Vec2>& out) const;
+  // The fill cut into tiles, in the object's frame; made on first use and again only when the
+  // outline or the tile size change (ground never does), so drawing it allocates nothing.
+  const TiledMesh& Tiles();
+
+ private:
+  void DrawTiles(Painter& painter, const View& view);
+  void DrawTopEdge(Painter& painter, const View& view, const std::vector<Vec2>& world);
+  std::vector<Vec2> tilesFor_;  // the outline and tile size the mesh was cut for
+  TiledMesh tiles_;
+  std::vector<Vec2> tileScreen_;
+  std::vector<int> topEdges_;
 };
 
 class LineRenderer : public Renderer {

@@ -226,6 +226,29 @@ void SdlPainter::Image(const std::string& assetPath, const Rect& dst, float degr
   SDL_RenderCopyExF(renderer_, p->texture, nullptr, &fr, degrees, nullptr, SDL_RendererFlip(flip));
 }
 
+void SdlPainter::ImageMesh(const std::string& assetPath, const std::vector<Vec2>& points,
+                           const std::vector<Vec2>& uvs, const std::vector<int>& indices,
+                           Color tint, float pictureSize) {
+  if (tint.a <= 0 || indices.empty() || uvs.size() < points.size()) return;
+  const Picture* p = assetPath.empty() ? nullptr : FindPicture(assetPath, pictureSize);
+  if (!p) {
+    // As a missing sprite: magenta, so the gap is seen and not mistaken for the ground.
+    if (assetPath.empty() && missing_.insert("").second)
+      Console::Warn("a picture was drawn without a file; drawing a magenta box instead");
+    return Triangles(points, indices, {1, 0, 1, tint.a});
+  }
+  SDL_Color s = ToSdl(tint);
+  std::vector<SDL_Vertex>& v = vertices_;
+  v.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i)
+    v[i] = {{points[i].x, points[i].y}, s, {uvs[i].x, uvs[i].y}};
+  // The tint rides on the vertices; a tint left on the texture by a sprite must not add to it.
+  SDL_SetTextureColorMod(p->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(p->texture, 255);
+  SDL_RenderGeometry(renderer_, p->texture, v.data(), int(v.size()), indices.data(),
+                     int(indices.size()));
+}
+
 TTF_Font* SdlPainter::Font(int px) {
   if (!ttfStarted_) return nullptr;
   px = std::clamp(px, 1, 512);

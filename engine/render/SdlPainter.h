@@ -31,6 +31,9 @@ class SdlPainter final : public Painter {
   void FillPolygon(const std::vector<Vec2>& points, Color c) override;
   void Line(Vec2 a, Vec2 b, Color c, float thickness = 1) override;
   void Image(const std::string& assetPath, const Rect& dst, float degrees, Color tint) override;
+  void ImageMesh(const std::string& assetPath, const std::vector<Vec2>& points,
+                 const std::vector<Vec2>& uvs, const std::vector<int>& indices, Color tint,
+                 float pictureSize) override;
   void Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
             TextAlign align = TextAlign::Left) override;
   Vec2 MeasureText(const std::string& text, float pixelSize) override;

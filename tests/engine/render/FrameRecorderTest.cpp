@@ -17,6 +17,9 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Box", "rotation": 10, "components": [{"type": "ShapeRenderer", "outlineWidth": 0.1}]},
   {"name": "Sign", "position": [2, 1], "components": [{"type": "TextRenderer", "text": "hello"}]},
   {"name": "Rope", "components": [{"type": "LineRenderer", "points": [[0, 0], [3, -2]]}]},
+  {"name": "Ground", "components": [{"type": "ShapeRenderer", "shape": "Polygon",
+    "points": [[-6, -5], [6, -5], [6, -3], [-6, -3]], "fillImage": "pictures/crate.svg",
+    "fillTileSize": [1.5, 1.5], "topEdgeWidth": 0.2, "topEdgeLipWidth": 0.1}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Title", "components": [{"type": "UIRect"}, {"type": "Label", "text": "Title"}]}]}]})";
 

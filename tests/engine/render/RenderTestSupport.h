@@ -11,7 +11,7 @@
 namespace rendertest {
 
 struct Call {
-  std::string kind;  // rect, outline, circle, polygon, line, image, text
+  std::string kind;  // rect, outline, circle, polygon, line, image, mesh, text
   eng::Color color;
   std::vector<eng::Vec2> points;  // polygon corners, line ends, circle centre
   eng::Rect rect;                 // rects and images
@@ -41,6 +41,15 @@ class RecordingPainter : public eng::Painter {
   void Image(const std::string& path, const eng::Rect& dst, float degrees,
              eng::Color tint) override {
     Add("image", tint, {}, dst, degrees, path);
+  }
+  void ImageMesh(const std::string& path, const std::vector<eng::Vec2>& points,
+                 const std::vector<eng::Vec2>& uvs, const std::vector<int>& indices,
+                 eng::Color tint, float pictureSize) override {
+    // The corners of each triangle in turn, then their uvs in the same order.
+    std::vector<eng::Vec2> corners;
+    for (int i : indices) corners.push_back(points[size_t(i)]);
+    for (int i : indices) corners.push_back(uvs[size_t(i)]);
+    Add("mesh", tint, corners, {}, pictureSize, path);
   }
   void Text(const std::string& text, eng::Vec2 anchor, float px, eng::Color c,
             eng::TextAlign) override {

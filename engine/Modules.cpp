@@ -3,6 +3,7 @@
 #include "engine/anim/Register.h"
 #include "engine/audio/Register.h"
 #include "engine/data/Register.h"
+#include "engine/fx/Register.h"
 #include "engine/physics/Register.h"
 #include "engine/press/WorldPress.h"
 #include "engine/render/Register.h"
@@ -21,6 +22,7 @@ void RegisterEngineModules() {
   RegisterRender();
   RegisterUi();
   RegisterPress();
+  RegisterFx();
 }
 
 }  // namespace eng

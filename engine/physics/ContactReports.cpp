@@ -102,6 +102,26 @@ int ContactReports::Send(const Report& r, bool begin, int sides) {
   return reached;
 }
 
+void ContactReports::TellHit(const Report& r) {
+  if (r.trigger || !hits.HasSubscribers()) return;
+  auto massOf = [](const Side& side) {
+    auto* body = dynamic_cast<Rigidbody2D*>(side.body.get());
+    return body && body->bodyType() == RigidbodyType2D::Dynamic ? body->mass() : 0.f;
+  };
+  Hit hit;
+  hit.a = r.side[0].object;
+  hit.b = r.side[1].object;
+  hit.bodyA = r.side[0].body;
+  hit.bodyB = r.side[1].body;
+  hit.point = r.point;
+  hit.normal = r.normal;
+  hit.approachSpeed = std::max(0.f, -(r.side[1].velocity - r.side[0].velocity).Dot(r.normal));
+  float ma = massOf(r.side[0]), mb = massOf(r.side[1]);
+  float reduced = ma > 0 && mb > 0 ? ma * mb / (ma + mb) : std::max(ma, mb);
+  hit.impulse = hit.approachSpeed * reduced;
+  hits(hit);
+}
+
 void ContactReports::Deliver() {
   if (pending_.empty()) return;
   std::vector<Report> batch;
@@ -155,6 +175,7 @@ void ContactReports::Deliver() {
     };
     if (net.before == 0 && after > 0) {
       pair.heard = Send(opened, true);
+      if (pair.heard) TellHit(opened);
     } else if (net.before > 0 && after == 0) {
       int heard = pair.heard;
       Report end = ending();
@@ -164,7 +185,10 @@ void ContactReports::Deliver() {
     } else if (net.before == 0 && after == 0 && net.begun) {
       Report end = ending();
       pairs_.erase(it);
-      if (int heard = Send(opened, true)) Send(end, false, heard);
+      if (int heard = Send(opened, true)) {
+        TellHit(opened);
+        Send(end, false, heard);
+      }
       continue;
     }
     if (after == 0) pairs_.erase(net.key);

@@ -18,18 +18,35 @@
 // - Destroying or switching off a body ends its contacts: the survivor gets the end after the
 //   next step, carrying the handles it got with the begin. For a destroyed object `other` then
 //   reads none, yet still compares equal to the handle given at the begin.
+// - Every solid begin is also told once per pair, after both sides heard it, to the subscribers
+//   of `hits`, with an estimate of how hard the two met: for effects and sounds, not for rules.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 class b2Contact;
 
 namespace eng {
 
+// How hard two objects met when they began to touch.
+struct Hit {
+  Handle<Object> a, b;
+  Handle<Component> bodyA, bodyB;  // none for ground without a body
+  Vec2 point;
+  Vec2 normal;              // unit, from a toward b
+  float approachSpeed = 0;  // metres per second along the normal; 0 when they were not closing
+  // Newton-seconds: the approach times the pair's reduced mass, a static or kinematic side
+  // counting as immovable (about what the solver spends stopping them, before any bounce).
+  float impulse = 0;
+};
+
 class ContactReports {
  public:
+  Event<const Hit&> hits;
+
   void Deliver();
   size_t pending() const { return pending_.size(); }
   size_t touchingPairs() const { return pairs_.size(); }
@@ -73,6 +90,7 @@ class ContactReports {
   static PairKey KeyOf(const Report& r) { return {r.side[0].key, r.side[1].key, r.trigger}; }
   // Sends to the sides in `sides` (bits) and returns those that were reached.
   static int Send(const Report& r, bool begin, int sides = 3);
+  void TellHit(const Report& r);
 
   std::vector<Report> pending_;
   std::unordered_map<PairKey, Pair, PairHash> pairs_;

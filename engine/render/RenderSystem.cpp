@@ -156,7 +156,15 @@ void RenderSystem::Draw(Painter& painter) {
     if (a.tree != b.tree) return a.tree < b.tree;
     return a.renderer->object()->IndexOf(a.renderer) < b.renderer->object()->IndexOf(b.renderer);
   });
-  for (auto& d : drawn_) d.renderer->Draw(painter, v);
+  for (auto& d : drawn_) {
+    Renderer* r = d.renderer;
+    if (r->drawScale == Vec2{1, 1}) {
+      r->Draw(painter, v);
+    } else {
+      stretch_.Begin(painter, v.WorldToScreen(r->drawPivot), r->drawScale);
+      r->Draw(stretch_, v);
+    }
+  }
   lastDrawn_ = drawn_.size();
 
   // A pass may add or remove passes: the ones standing now run, in their order, except those

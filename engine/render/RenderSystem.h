@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Screen.h"
+#include "engine/render/StretchPainter.h"
 
 namespace eng {
 
@@ -82,6 +83,7 @@ class RenderSystem final : public System {
     Renderer* renderer;
   };
   std::vector<Drawn> drawn_;  // kept between frames, so drawing allocates nothing
+  StretchPainter stretch_;    // for renderers drawn stretched (Renderer::drawScale)
   size_t lastDrawn_ = 0;
 };
 

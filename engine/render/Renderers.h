@@ -18,6 +18,10 @@ class Renderer : public Component, public Tintable {
  public:
   int sortingOrder = 0;
   Color color;
+  // A stretch of the drawing alone about a world point (a squash on landing): the object's
+  // transform and its colliders never see it. {1, 1} draws the object as it stands.
+  Vec2 drawScale{1, 1};
+  Vec2 drawPivot;
   Color GetColor() const override { return color; }
   void SetColor(Color c) override { color = c; }
   virtual void Draw(Painter& painter, const View& view) = 0;

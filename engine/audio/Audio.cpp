@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Pitch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
@@ -18,12 +20,17 @@ namespace {
 struct ChannelUse {
   uint64_t token = 0;
   float volume = 1;  // the source's share, before the master volume
+  // The loop's voice while the channel plays a pitched loop; the mixer's thread renders it.
+  std::unique_ptr<PitchVoice> voice;
+  bool pitched = false;
 };
 
 struct State {
   bool headless = false;
   bool tried = false;
   bool open = false;
+  bool pitchable = false;  // the device plays signed 16-bit samples, which the voices write
+  int deviceChannels = 2;
   float master = 1;
   uint64_t nextToken = 0;
   std::vector<ChannelUse> channels;
@@ -57,7 +64,13 @@ bool Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  s.channels.assign(size_t(Mix_AllocateChannels(kInitialChannels)), {});
+  s.channels.clear();
+  s.channels.resize(size_t(Mix_AllocateChannels(kInitialChannels)));
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  s.pitchable = format == AUDIO_S16SYS && channels > 0;
+  s.deviceChannels = std::max(channels, 1);
   s.open = true;
   // The samples must go before the device does, whoever forgets to shut down.
   static bool atExit = false;
@@ -66,6 +79,26 @@ bool Open() {
     std::atexit([] { Audio::Shutdown(); });
   }
   return true;
+}
+
+// The mixer's thread: a pitched loop writes its block from its own read position.
+void RenderVoice(int, void* stream, int len, void* voice) {
+  auto* v = static_cast<PitchVoice*>(voice);
+  v->Render(static_cast<int16_t*>(stream), size_t(len) / sizeof(int16_t) / size_t(v->channels()));
+}
+
+// Readies the channel's voice on the chunk; the channel is halted and about to start it.
+void StartVoice(size_t channel, Mix_Chunk* chunk, float pitch) {
+  State& s = S();
+  ChannelUse& use = s.channels[channel];
+  use.pitched = false;
+  if (!s.pitchable) return;
+  size_t frames = chunk->alen / sizeof(int16_t) / size_t(s.deviceChannels);
+  if (frames == 0) return;
+  if (!use.voice) use.voice = std::make_unique<PitchVoice>();
+  // The channel is halted: the mixer dropped its effects, nothing renders the voice now.
+  use.voice->Reset(reinterpret_cast<const int16_t*>(chunk->abuf), frames, s.deviceChannels, pitch);
+  use.pitched = Mix_RegisterEffect(int(channel), RenderVoice, nullptr, use.voice.get()) != 0;
 }
 
 bool Valid(int channel, uint64_t token) {
@@ -119,7 +152,7 @@ void Audio::Shutdown() {
 
 uint64_t Audio::NewToken() { return ++S().nextToken; }
 
-int Audio::Play(Mix_Chunk* chunk, bool loop, float volume, uint64_t token) {
+int Audio::Play(Mix_Chunk* chunk, bool loop, float volume, uint64_t token, float pitch) {
   State& s = S();
   if (!s.open || !chunk || token == 0) return -1;
   // A channel is free when nobody holds it or its sound has ended (paused ones still play).
@@ -133,8 +166,17 @@ int Audio::Play(Mix_Chunk* chunk, bool loop, float volume, uint64_t token) {
     if (channel >= s.channels.size()) return -1;
   }
   Mix_Volume(int(channel), MixVolume(volume));
-  if (Mix_PlayChannel(int(channel), chunk, loop ? -1 : 0) < 0) return -1;
-  s.channels[channel] = {token, volume};
+  // Halted first, so the channel's old effects are gone before its voice is reused.
+  Mix_HaltChannel(int(channel));
+  // A loop's voice is in place before it starts, so its first block already comes from it.
+  if (loop) StartVoice(channel, chunk, pitch);
+  if (Mix_PlayChannel(int(channel), chunk, loop ? -1 : 0) < 0) {
+    Mix_UnregisterAllEffects(int(channel));
+    s.channels[channel].pitched = false;
+    return -1;
+  }
+  s.channels[channel].token = token;
+  s.channels[channel].volume = volume;
   return int(channel);
 }
 
@@ -156,6 +198,12 @@ void Audio::SetVolume(int channel, uint64_t token, float volume) {
   if (!Valid(channel, token)) return;
   S().channels[size_t(channel)].volume = volume;
   Mix_Volume(channel, MixVolume(volume));
+}
+
+void Audio::SetPitch(int channel, uint64_t token, float pitch) {
+  if (!Valid(channel, token)) return;
+  ChannelUse& use = S().channels[size_t(channel)];
+  if (use.pitched && use.voice) use.voice->target(pitch);
 }
 
 bool Audio::Owns(int channel, uint64_t token) {

@@ -24,12 +24,15 @@ class Audio {
   // Mixer channels, for the audio sources. Each play gets a token; a channel answers only to
   // the token of its latest play, so a source never stops a sound it no longer owns.
   static uint64_t NewToken();
-  // Returns the channel, or -1 when nothing could be played.
-  static int Play(Mix_Chunk* chunk, bool loop, float volume, uint64_t token);
+  // Returns the channel, or -1 when nothing could be played. A looping play is pitched: it
+  // plays at `pitch` times its recorded speed and follows SetPitch (see Pitch.h).
+  static int Play(Mix_Chunk* chunk, bool loop, float volume, uint64_t token, float pitch = 1);
   static void Halt(int channel, uint64_t token);
   static void Pause(int channel, uint64_t token);
   static void Resume(int channel, uint64_t token);
   static void SetVolume(int channel, uint64_t token, float volume);
+  // A looping play's speed factor; other plays ignore it.
+  static void SetPitch(int channel, uint64_t token, float pitch);
   static bool Owns(int channel, uint64_t token);  // and the sound has not ended
   // Holds every playing sound (the window lost the focus) and lets exactly those go on again;
   // sounds paused by their sources stay paused.

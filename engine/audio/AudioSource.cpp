@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Pitch.h"
 #include "engine/core/World.h"
 
 namespace eng {
@@ -26,6 +27,11 @@ void AudioSource::volume(float v) {
   volume_ = std::clamp(v, 0.f, 1.f);
   Audio::SetVolume(main_.channel, main_.token, volume_);
   for (auto& shot : oneShots_) Audio::SetVolume(shot.channel, shot.token, volume_ * shot.scale);
+}
+
+void AudioSource::pitch(float p) {
+  pitch_ = std::isfinite(p) ? std::clamp(p, PitchVoice::MinRate, PitchVoice::MaxRate) : 1.f;
+  Audio::SetPitch(main_.channel, main_.token, pitch_);
 }
 
 void AudioSource::Awake() {
@@ -56,7 +62,7 @@ void AudioSource::Play() {
   if (!playing_) return;
   if (Mix_Chunk* chunk = current_->chunk()) {
     main_.token = Audio::NewToken();
-    main_.channel = Audio::Play(chunk, looping_, volume_, main_.token);
+    main_.channel = Audio::Play(chunk, looping_, volume_, main_.token, pitch_);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A sound player on an object: one clip that plays (and maybe loops) on its own mixer channel,
 // plus any number of one-shots. Its state follows the real clock, not the game's time scale,
-// and is kept the same way whether or not a device plays the sound.
+// and is kept the same way whether or not a device plays the sound. A looping clip plays at
+// pitch() times its recorded speed (1 as recorded, 2 an octave up), which a playing loop
+// follows at once; one-shots always play as recorded.
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,8 @@ class AudioSource : public Component {
 
   float volume() const { return volume_; }
   void volume(float v);  // 0..1; a playing sound follows at once
+  float pitch() const { return pitch_; }
+  void pitch(float p);  // kept within [0.25, 4]
 
   void Play();  // from the start, replacing what the source was playing
   void Stop();  // the clip and every one-shot
@@ -46,6 +50,7 @@ class AudioSource : public Component {
   void HaltAll();
 
   float volume_ = 1;
+  float pitch_ = 1;
   std::shared_ptr<AudioClip> current_;
   std::vector<std::shared_ptr<AudioClip>> loaded_;  // clips this source has used, kept decoded
   Voice main_;

@@ -50,4 +50,7 @@ class MachineController : public eng::Component {
   eng::Handle<eng::AudioSource> _engineAudioSource;
   eng::Handle<CloudVariables> _cloudVariables;
   float SoundVolume() const;
+  // The drive wheels' spin over vehicleSpeed.
+  float WheelShare() const;
+  float _enginePitch = 0.8f;
 };

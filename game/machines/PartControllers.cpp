@@ -5,11 +5,15 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/PointEffector2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Joystick.h"
 #include "game/core/CloudVariables.h"
 #include "game/machines/MachineController.h"
+#include "game/machines/MachineSounds.h"
+#include "game/ui/AudioManager.h"
 
 // Shared --------------------------------------------------------------------------------------
 
@@ -39,9 +43,19 @@ bool PartControllerBase::VehicleActive() const {
   return machine && machine->IsActive();
 }
 
-float PartControllerBase::Loudness(float stick) const {
+float PartControllerBase::SoundVolume() const {
   CloudVariables* profile = _cloudVariables.get();
-  return std::abs(stick) * (profile ? profile->SoundVolume() : 1.f);
+  return profile ? profile->SoundVolume() : 1.f;
+}
+
+void PartControllerBase::FollowWhine(eng::AudioSource* source, const char* kind, float share) {
+  _whine.Follow(source, kind, share, SoundVolume(), AudioManager::IsSoundOpen(),
+                eng::Time().deltaTime);
+}
+
+void PartControllerBase::OnDisable() {
+  // A part that is switched off mid-move stops its whine with it.
+  _whine.Stop(nullptr);
 }
 
 float PartControllerBase::StickValue(JoystickDirection direction) const {
@@ -61,11 +75,29 @@ void LinearController::Update() {
   MovingParts* slot = Slot();
   if (!slot) return;
   float value = GetJoyStickValue();
-  if (auto* source = audioSource.get()) source->volume(Loudness(value));
+  // The whine follows how fast the sections really moved (the fastest of them against its own
+  // top speed), not the stick: a boom held against its end is silent.
+  auto along = [&](const Part& part) {
+    eng::Object* o = part.objectReference.get();
+    eng::Vec3 p = o ? o->localPosition() : eng::Vec3{};
+    return moveDirection == MoveDirection::X ? p.x : p.y;
+  };
+  _before.clear();
+  for (auto& part : parts) _before.push_back(along(part));
+  auto whine = [&] {
+    float share = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      float reach = (slot->force / 10.f) * std::abs(parts[i].efficiency);
+      if (reach > 0) share = std::max(share, std::abs(along(parts[i]) - _before[i]) / reach);
+    }
+    FollowWhine(audioSource.get(), "boom", share);
+  };
 
   if (joystickDirection != JoystickDirection::Horizontal &&
-      joystickDirection != JoystickDirection::Vertical)
+      joystickDirection != JoystickDirection::Vertical) {
+    whine();
     return;
+  }
   bool extend = (value > 0 && !slot->inverse) || (value < 0 && slot->inverse);
   bool retract = (value < 0 && !slot->inverse) || (value > 0 && slot->inverse);
   float direction = value * (slot->inverse ? -1.f : 1.f);
@@ -73,6 +105,7 @@ void LinearController::Update() {
     HandleWork(direction, [](const Part& p, float v) { return v >= p.maxValue; });
   else if (retract)
     HandleWork(direction, [](const Part& p, float v) { return v <= p.minValue; });
+  whine();
 }
 
 template <class Reached>
@@ -122,7 +155,9 @@ void RotationController::Update() {
   eng::HingeJoint2D* hinge = hingeJoint.get();
   if (!slot || !hinge) return;
   float value = GetJoyStickValue();
-  if (auto* source = audioSource.get()) source->volume(Loudness(value));
+  // The whine follows the arm's real turning speed against the fastest the stick asks for.
+  float top = slot->force * SpeedFactor;
+  FollowWhine(audioSource.get(), "arm", top > 0 ? std::abs(hinge->jointSpeed()) / top : 0.f);
 
   // The speed tested is the one set last frame, so a stick held into the margin alternates
   // between a frame of drive and a frame of stop; the hinge's own limits hold the arm.
@@ -149,15 +184,16 @@ void RopeExtender::Update() {
   eng::Object* r = rope.get();
   if (!slot) return;
   float value = StickValue(JoystickDirection::Vertical);
-  if (auto* source = ropeAudioSource.get(); source && source->isPlaying())
-    source->volume(Loudness(value));
   if (!r) return;
   // Written every driven frame, so a rope outside its range is brought into it at once.
   eng::Vec3 s = r->localScale();
+  float was = s.y;
   s.y =
       std::clamp(s.y + efficiency * (slot->force / Divisor) * value * (slot->inverse ? -1.f : 1.f),
                  minScale, maxScale);
   r->localScale(s);
+  float reach = std::abs(efficiency * slot->force / Divisor);
+  FollowWhine(ropeAudioSource.get(), "rope", reach > 0 ? std::abs(s.y - was) / reach : 0.f);
 }
 
 // Magnets -------------------------------------------------------------------------------------
@@ -174,8 +210,11 @@ void MagnetManager::Update() {
   MovingParts* slot = Slot();
   if (!slot) return;
   float value = GetJoyStickValue();
-  if (auto* source = audioSource.get()) source->volume(Loudness(value));
   // Negative pulls loads in: the positive side of the stick attracts.
   if (auto* effector = _pointEffector.get())
     effector->forceMagnitude = -(forceAdjustment * value * slot->force);
+  // The magnet hums while it pulls, louder the harder it pulls.
+  bool wasOn = _whine.on();
+  FollowWhine(audioSource.get(), "magnet", std::max(value, 0.f));
+  if (_whine.on() && !wasOn) ++machine_sound::SoundFacts::Get().magnetHums;
 }

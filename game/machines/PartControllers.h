@@ -8,6 +8,7 @@
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/PointEffector2D.h"
 #include "game/core/CloudVariables.h"
+#include "game/machines/MachineSounds.h"
 
 class MachineController;
 struct MovingParts;
@@ -33,12 +34,16 @@ class PartControllerBase : public eng::Component {
   void Claim(eng::Handle<eng::AudioSource>& sound);
   MovingParts* Slot() const;
   bool VehicleActive() const;
-  float Loudness(float stick) const;
+  float SoundVolume() const;
+  // Starts, tunes or stops the part's whine from its share of top speed this frame.
+  void FollowWhine(eng::AudioSource* source, const char* kind, float share);
+  void OnDisable() override;
   float StickValue(JoystickDirection direction) const;
 
   eng::Handle<MachineController> _machineController;
   eng::Handle<CloudVariables> _cloudVariables;
   bool _hasSlot = false;
+  machine_sound::Whine _whine;
 };
 
 class LinearController : public PartControllerBase {
@@ -61,6 +66,7 @@ class LinearController : public PartControllerBase {
   float MoveObjectY(Part& part, float direction);
   float MoveAlong(Part& part, float direction, float eng::Vec3::*axis);
   float Move(Part& part, float direction);
+  std::vector<float> _before;  // the sections' places at the start of the frame
 };
 
 class RotationController : public PartControllerBase {

@@ -8,6 +8,7 @@
 #include "game/core/CloudVariables.h"
 #include "game/machines/CarInputManager.h"
 #include "game/machines/MachineController.h"
+#include "game/machines/MachineSounds.h"
 #include "game/machines/PartControllers.h"
 #include "game/ui/AudioManager.h"
 
@@ -175,16 +176,71 @@ TEST_F(Parts, AnIdleVehiclesPartsStayPutAndItsHingeKeepsItsLastSpeed) {
   EXPECT_FLOAT_EQ(Hinge()->motorSpeed(), speed);
 }
 
-TEST_F(Parts, PartSoundsFollowTheStickOnlyWhenTheVehicleHasOne) {
+TEST_F(Parts, APartsWhineFollowsHowFastThePartMovesOnlyWhenTheVehicleHasOne) {
   Load(false, /*sound=*/true);
   auto* machine = Find("Crane")->GetComponent<MachineController>();
   auto* boomSound = machine->movingParts[0].audioSource.get();
   ASSERT_NE(boomSound, nullptr);
-  EXPECT_TRUE(boomSound->isPlaying());  // playing from activation on, silent while centred
-  EXPECT_FLOAT_EQ(boomSound->volume(), 0.f);
+  EXPECT_FALSE(boomSound->isPlaying());  // silent while the boom stands
   Stick("BoomStick")->Hold({0, 0.6f});
   host.Step(1);
-  EXPECT_NEAR(boomSound->volume(), 0.6f, 1e-5);
+  ASSERT_TRUE(boomSound->isPlaying());
+  EXPECT_NEAR(boomSound->volume(), machine_sound::WhineTone(0.6f).volume, 1e-5);
+  EXPECT_NEAR(boomSound->pitch(), machine_sound::WhineTone(0.6f).pitch, 1e-5);
+  Stick("BoomStick")->Hold({0, 1});
+  host.Step(1);
+  EXPECT_GT(boomSound->pitch(), machine_sound::WhineTone(0.6f).pitch);
+  EXPECT_NEAR(boomSound->volume(), 1.f, 1e-5);
+}
+
+// Each kind of part, moved and then let go: its whine starts with the motion and stops soon
+// after the part rests.
+TEST_F(Parts, EveryPartsWhineStartsWhenItMovesAndStopsWhenItRests) {
+  struct Case {
+    const char* stick;
+    eng::Vec2 push;
+    int slot;
+    const char* kind;
+  } cases[] = {
+      {"BoomStick", {0, 1}, 0, "boom"},
+      {"RopeStick", {0, -1}, 1, "rope"},
+      {"MagnetStick", {0, 1}, 2, "magnet"},
+      {"ArmStick", {1, 0}, 3, "arm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    machine_sound::SoundFacts::Reset();
+    Load();
+    auto* source = Find("Crane")
+                       ->GetComponent<MachineController>()
+                       ->movingParts[size_t(c.slot)]
+                       .audioSource.get();
+    ASSERT_NE(source, nullptr);
+    host.Step(30);  // the rope is brought into its range on the first frame: that moves it
+    EXPECT_FALSE(source->isPlaying());
+    machine_sound::SoundFacts::Reset();
+    Stick(c.stick)->Hold(c.push);
+    host.Step(3);
+    EXPECT_TRUE(source->isPlaying());
+    Stick(c.stick)->Hold({0, 0});
+    host.Step(30);  // an arm coasts to a stop under its motor first
+    EXPECT_FALSE(source->isPlaying());
+    const auto& facts = machine_sound::SoundFacts::Get();
+    EXPECT_EQ(facts.whinesStarted, 1);
+    EXPECT_EQ(facts.whinesStopped, 1);
+    EXPECT_EQ(facts.whinesByPart.at(c.kind), 1);
+  }
+}
+
+TEST_F(Parts, ABoomHeldAgainstItsEndFallsSilent) {
+  Load();
+  auto* source = Find("Crane")->GetComponent<MachineController>()->movingParts[0].audioSource.get();
+  Stick("BoomStick")->Hold({0, 1});
+  host.Step(3);
+  ASSERT_TRUE(source->isPlaying());
+  host.Step(30);  // every section reached its maximum long ago; the stick is still held
+  ASSERT_NEAR(Y("S2"), 0.3f, 1e-5);
+  EXPECT_FALSE(source->isPlaying());
 }
 
 TEST_F(Parts, NoPartSoundWithoutAVehiclePartSound) {

@@ -11,6 +11,7 @@
 #include "game/level/SnackbarMessages.h"
 #include "game/machines/CarInputManager.h"
 #include "game/machines/MachineController.h"
+#include "game/machines/MachineSounds.h"
 #include "game/ui/AudioManager.h"
 
 namespace {
@@ -201,6 +202,29 @@ TEST_F(Level3, ActivatingTheActiveVehicleRunsEveryStepAgain) {
   a->IsActive(true);
   EXPECT_EQ(Count("active A"), 2);
   EXPECT_TRUE(a->engineAudioSource()->isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Level3, OnlyTheSelectedEngineRunsIdlingWhenStillAndRisingUnderLoad) {
+  Load(2);
+  auto* a = Car("A")->engineAudioSource();
+  auto* b = Car("B")->engineAudioSource();
+  host.Step(60);
+  ASSERT_TRUE(a->isPlaying());
+  EXPECT_FALSE(b->isPlaying());  // the other vehicle's engine is off
+  EXPECT_NEAR(a->pitch(), machine_sound::IdlePitch, 1e-3);
+  EXPECT_NEAR(a->volume(), 0.32f, 1e-5);
+  // These cars have no wheels: a full stick is all load, and the pitch climbs to it.
+  Obj("StickA")->GetComponent<eng::Joystick>()->Hold({1, 0});
+  host.Step(60);
+  EXPECT_NEAR(a->pitch(), machine_sound::IdlePitch + machine_sound::LoadPitch, 1e-2);
+  EXPECT_NEAR(a->volume(), 1.f, 1e-5);
+  Obj("StickA")->GetComponent<eng::Joystick>()->Hold({0, 0});
+  host.Step(60);
+  EXPECT_NEAR(a->pitch(), machine_sound::IdlePitch, 1e-2);
 }
 
 }  // namespace

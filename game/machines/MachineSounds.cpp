@@ -1,0 +1,176 @@
+#include "game/machines/MachineSounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Report.h"
+
+namespace machine_sound {
+
+namespace {
+
+float Share(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
+
+}  // namespace
+
+Tone EngineTone(float wheelShare, float throttle, float idleVolume) {
+  float speed = Share(wheelShare);
+  float stick = Share(std::abs(throttle));
+  float load = std::max(stick - speed, 0.f);
+  Tone t;
+  t.pitch = IdlePitch + (TopPitch - IdlePitch) * speed + LoadPitch * load;
+  t.volume = std::clamp(std::max(stick, speed), Share(idleVolume), 1.f);
+  return t;
+}
+
+float EasePitch(float current, float target, float dt) {
+  if (dt <= 0) return current;
+  // Exponential: about 95 % of a change within PitchEase seconds.
+  float k = 1 - std::exp(-3 * dt / PitchEase);
+  return current + (target - current) * k;
+}
+
+Tone WhineTone(float share) {
+  float s = Share(share);
+  return {0.85f + 0.5f * s, 0.35f + 0.65f * s};
+}
+
+void Whine::Follow(eng::AudioSource* source, const char* kind, float share, float soundVolume,
+                   bool soundOpen, float dt) {
+  if (!source) return;
+  if (on_ && !source->isPlaying()) {
+    // Its vehicle stopped the sounds (switched away, paused, ended): it starts afresh.
+    on_ = false;
+    still_ = 0;
+  }
+  bool moving = Share(share) >= WhineStart;
+  still_ = moving ? 0.f : still_ + std::max(dt, 0.f);
+  if (moving && !on_ && soundOpen) {
+    on_ = true;
+    source->Play();
+    SoundFacts& f = SoundFacts::Get();
+    ++f.whinesStarted;
+    ++f.whinesByPart[kind];
+  } else if (on_ && (!soundOpen || still_ >= WhineRelease)) {
+    Stop(source);
+    return;
+  }
+  if (!on_) return;
+  if (moving) {
+    Tone t = WhineTone(share);
+    source->pitch(t.pitch);
+    source->volume(t.volume * soundVolume);
+  }
+}
+
+void Whine::Stop(eng::AudioSource* source) {
+  if (!on_) return;
+  on_ = false;
+  still_ = 0;
+  if (source) source->Stop();
+  ++SoundFacts::Get().whinesStopped;
+}
+
+const char* MaterialName(Material m) {
+  switch (m) {
+    case Material::Metal:
+      return "metal";
+    case Material::Wood:
+      return "wood";
+    case Material::Stone:
+      return "stone";
+  }
+  return "metal";
+}
+
+float ImpactLoudness(float impulse) {
+  if (!std::isfinite(impulse) || impulse < ImpactFloor) return 0;
+  // Loudness grows slower than the impulse, so a light knock is still heard and a crash
+  // does not drown the music.
+  float t = std::sqrt((impulse - ImpactFloor) / (ImpactFull - ImpactFloor));
+  return std::clamp(0.25f + 0.75f * t, 0.f, 1.f);
+}
+
+void ImpactLimiter::BeginFrame(long frame, float now) {
+  if (frame != frame_) played_ = 0;
+  frame_ = frame;
+  now_ = now;
+}
+
+bool ImpactLimiter::Admit(float impulse, uint64_t a, uint64_t b) {
+  SoundFacts& f = SoundFacts::Get();
+  if (ImpactLoudness(impulse) <= 0) {
+    ++f.impactsQuiet;
+    return false;
+  }
+  auto rested = [&](uint64_t body) {
+    if (body == 0) return true;  // the ground rings for everyone
+    auto it = lastHeard_.find(body);
+    return it == lastHeard_.end() || now_ - it->second >= ImpactBodyGap;
+  };
+  if (played_ >= ImpactsPerFrame || !rested(a) || !rested(b)) {
+    ++f.impactsHeld;
+    return false;
+  }
+  ++played_;
+  if (a) lastHeard_[a] = now_;
+  if (b) lastHeard_[b] = now_;
+  return true;
+}
+
+void SoundFacts::Engine(float pitch, float volume) {
+  if (!engineSeen) {
+    engineMinPitch = engineMaxPitch = pitch;
+    engineSeen = true;
+  }
+  engineMinPitch = std::min(engineMinPitch, pitch);
+  engineMaxPitch = std::max(engineMaxPitch, pitch);
+  engineMaxVolume = std::max(engineMaxVolume, volume);
+}
+
+namespace {
+
+struct Published {
+  SoundFacts facts;
+  eng::Report::LiveId live = 0;
+};
+
+Published& P() {
+  static Published p;
+  return p;
+}
+
+float Rounded(float v) { return std::round(v * 1000) / 1000; }
+
+}  // namespace
+
+SoundFacts& SoundFacts::Get() {
+  Published& p = P();
+  if (!p.live)
+    p.live = eng::Report::AddLive("sound", [] {
+      const SoundFacts& f = P().facts;
+      nlohmann::json impacts = nlohmann::json::object();
+      for (int m = 0; m < 3; ++m) impacts[MaterialName(Material(m))] = f.impacts[size_t(m)];
+      nlohmann::json byPart = nlohmann::json::object();
+      for (const auto& [kind, n] : f.whinesByPart) byPart[kind] = n;
+      return nlohmann::json{
+          {"engine",
+           {{"minPitch", Rounded(f.engineMinPitch)},
+            {"maxPitch", Rounded(f.engineMaxPitch)},
+            {"maxVolume", Rounded(f.engineMaxVolume)}}},
+          {"whines", {{"started", f.whinesStarted}, {"stopped", f.whinesStopped}, {"by", byPart}}},
+          {"impacts",
+           {{"played", impacts},
+            {"quiet", f.impactsQuiet},
+            {"held", f.impactsHeld},
+            {"loudest", Rounded(f.loudestImpact)}}},
+          {"rope", {{"creaks", f.ropeCreaks}}},
+          {"magnet", {{"hums", f.magnetHums}, {"clanks", f.magnetClanks}}}};
+    });
+  return p.facts;
+}
+
+void SoundFacts::Reset() { P().facts = SoundFacts(); }
+
+}  // namespace machine_sound

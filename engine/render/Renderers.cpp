@@ -156,7 +156,9 @@ const TiledMesh& ShapeRenderer::Tiles() {
   if (local != tilesFor_) {
     tilesFor_ = local;
     local.pop_back();
-    TileOutline(local, fillTileSize, tiles_);
+    // Cells overlap by a hair (a few pixels at a level's zoom), so no crack shows along the cell
+    // lines; the fill pictures keep a plain margin at their edges for it.
+    TileOutline(local, fillTileSize, tiles_, 0.01f * std::min(fillTileSize.x, fillTileSize.y));
   }
   return tiles_;
 }

@@ -245,8 +245,13 @@ void SdlPainter::ImageMesh(const std::string& assetPath, const std::vector<Vec2>
   // The tint rides on the vertices; a tint left on the texture by a sprite must not add to it.
   SDL_SetTextureColorMod(p->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(p->texture, 255);
-  SDL_RenderGeometry(renderer_, p->texture, v.data(), int(v.size()), indices.data(),
-                     int(indices.size()));
+  if (SDL_RenderGeometry(renderer_, p->texture, v.data(), int(v.size()), indices.data(),
+                         int(indices.size())) != 0 &&
+      !meshFailureLogged_) {
+    meshFailureLogged_ = true;
+    Console::Warn("picture \"" + assetPath + "\" could not be drawn as triangles: " +
+                  SDL_GetError());
+  }
 }
 
 TTF_Font* SdlPainter::Font(int px) {

@@ -72,6 +72,7 @@ class SdlPainter final : public Painter {
   bool ttfStarted_ = false;
   std::filesystem::path fontPath_;
   bool fontMissingLogged_ = false;
+  bool meshFailureLogged_ = false;
   // By path, then by the size an SVG was rasterised at (0 for other pictures); looked up without
   // building a key, so drawing a cached picture allocates nothing.
   std::map<std::string, std::map<int, Picture>, std::less<>> pictures_;

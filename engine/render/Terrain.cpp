@@ -62,7 +62,7 @@ constexpr double kMaxCells = 1 << 18;
 
 }  // namespace
 
-void TileOutline(const std::vector<Vec2>& outline, Vec2 tileSize, TiledMesh& out) {
+void TileOutline(const std::vector<Vec2>& outline, Vec2 tileSize, TiledMesh& out, float overlap) {
   out.clear();
   if (!(tileSize.x > 0 && tileSize.y > 0)) return;
   std::vector<int> tris, ring;
@@ -84,8 +84,9 @@ void TileOutline(const std::vector<Vec2>& outline, Vec2 tileSize, TiledMesh& out
     }
     for (int cy = y0; cy < y1; ++cy) {
       for (int cx = x0; cx < x1; ++cx) {
-        float left = float(cx) * tileSize.x, right = left + tileSize.x;
-        float bottom = float(cy) * tileSize.y, top = bottom + tileSize.y;
+        float cellLeft = float(cx) * tileSize.x, cellBottom = float(cy) * tileSize.y;
+        float left = cellLeft - overlap, right = cellLeft + tileSize.x + overlap;
+        float bottom = cellBottom - overlap, top = cellBottom + tileSize.y + overlap;
         Poly a, b;
         ClipBy(
             tri, a, [&](Vec2 p) { return p.x - left; },
@@ -111,7 +112,10 @@ void TileOutline(const std::vector<Vec2>& outline, Vec2 tileSize, TiledMesh& out
         for (int k = 0; k < b.n; ++k) {
           Vec2 p = b.p[k];
           out.points.push_back(p);
-          out.uvs.push_back({(p.x - left) / tileSize.x, 1 - (p.y - bottom) / tileSize.y});
+          // Renderers refuse uvs past 0..1: a corner in the overlap takes the picture's edge, which
+          // stretches the piece's picture by the overlap's share of a tile.
+          out.uvs.push_back({Clamp((p.x - cellLeft) / tileSize.x, 0.f, 1.f),
+                             Clamp(1 - (p.y - cellBottom) / tileSize.y, 0.f, 1.f)});
         }
         // The clipped piece of a triangle is convex: a fan covers it, wound as the triangle.
         for (int k = 1; k + 1 < b.n; ++k)

@@ -27,9 +27,13 @@ struct TiledMesh {
   }
 };
 
-// Cuts a simple outline (either winding, convex or not) into tile cells of tileSize. Out is
-// cleared first and keeps its storage. A tile size that is not positive gives nothing.
-void TileOutline(const std::vector<Vec2>& outline, Vec2 tileSize, TiledMesh& out);
+// Cuts a simple outline (either winding, convex or not) into tile cells of tileSize. Each piece
+// reaches overlap units past its cell's lines (never past the outline), so neighbouring cells
+// meet without the hairline crack a rasteriser's rounding can leave between them; uvs stay in
+// 0..1 (SDL refuses others), so such a piece shows its cell's picture stretched by the overlap.
+// Out is cleared first and keeps its storage. A tile size that is not positive gives nothing.
+void TileOutline(const std::vector<Vec2>& outline, Vec2 tileSize, TiledMesh& out,
+                 float overlap = 0);
 
 // The edges of a closed outline that face up: edge i runs from outline[i] to outline[i + 1]
 // (the last one back to the first) and counts when its outward side is within maxSlopeDegrees

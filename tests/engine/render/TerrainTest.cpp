@@ -25,46 +25,58 @@ using rendertest::PixelAt;
 float Area(const std::vector<Vec2>& pts) { return std::abs(eng::SignedArea2(pts)) / 2; }
 
 TEST(TileOutline, EveryPieceLiesInOneCellAndItsUvsAreItsPlaceThere) {
+  std::vector<Vec2> pit{{0, 0}, {6, 0}, {6, -3}, {8, -3}, {8, 0}, {12, 0}, {12, -8}, {0, -8}};
   struct Case {
     const char* what;
     std::vector<Vec2> outline;
     Vec2 tile;
+    float overlap;
   } cases[] = {
       {"a box across cells on both sides of the origin",
        {{-1, -1}, {3, -1}, {3, 3}, {-1, 3}},
-       {2, 2}},
-      {"a ground with a pit (not convex), clockwise",
-       {{0, 0}, {6, 0}, {6, -3}, {8, -3}, {8, 0}, {12, 0}, {12, -8}, {0, -8}},
-       {4, 2.5f}},
-      {"a ramp smaller than one tile", {{0.2f, 0.2f}, {1.5f, 0.2f}, {1.5f, 0.9f}}, {4, 4}},
-      {"a slope cut by many cell lines", {{-7.3f, -2}, {9.1f, -2}, {9.1f, 5.2f}}, {1, 1.5f}},
+       {2, 2},
+       0},
+      {"a ground with a pit (not convex), clockwise", pit, {4, 2.5f}, 0},
+      {"the same ground, cells overlapping", pit, {4, 2.5f}, 0.04f},
+      {"a ramp smaller than one tile", {{0.2f, 0.2f}, {1.5f, 0.2f}, {1.5f, 0.9f}}, {4, 4}, 0},
+      {"a slope cut by many cell lines", {{-7.3f, -2}, {9.1f, -2}, {9.1f, 5.2f}}, {1, 1.5f}, 0},
   };
   for (const Case& c : cases) {
     eng::TiledMesh mesh;
-    eng::TileOutline(c.outline, c.tile, mesh);
+    eng::TileOutline(c.outline, c.tile, mesh, c.overlap);
     ASSERT_EQ(mesh.points.size(), mesh.uvs.size()) << c.what;
     ASSERT_FALSE(mesh.indices.empty()) << c.what;
+    float near = 1e-3f + 2 * c.overlap;  // a corner in the overlap takes the picture's edge
     float covered = 0;
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-      std::vector<Vec2> tri;
-      for (size_t k = 0; k < 3; ++k) tri.push_back(mesh.points[size_t(mesh.indices[i + k])]);
-      covered += Area(tri);
-      Vec2 mid = (tri[0] + tri[1] + tri[2]) / 3;
-      float left = std::floor(mid.x / c.tile.x) * c.tile.x;
-      float bottom = std::floor(mid.y / c.tile.y) * c.tile.y;
+      std::vector<Vec2> tri, uv;
       for (size_t k = 0; k < 3; ++k) {
-        Vec2 p = tri[k], uv = mesh.uvs[size_t(mesh.indices[i + k])];
-        // The picture's top-left corner sits at the cell's top-left corner, upright.
-        EXPECT_NEAR(uv.x, (p.x - left) / c.tile.x, 1e-4) << c.what;
-        EXPECT_NEAR(uv.y, 1 - (p.y - bottom) / c.tile.y, 1e-4) << c.what;
-        EXPECT_GE(uv.x, -1e-4);
-        EXPECT_LE(uv.x, 1 + 1e-4);
-        EXPECT_GE(uv.y, -1e-4);
-        EXPECT_LE(uv.y, 1 + 1e-4);
+        tri.push_back(mesh.points[size_t(mesh.indices[i + k])]);
+        uv.push_back(mesh.uvs[size_t(mesh.indices[i + k])]);
+      }
+      covered += Area(tri);
+      // Where each corner says its cell starts: on the grid, and the same cell for all three.
+      // The picture's top-left corner sits at the cell's top-left corner, upright.
+      Vec2 cell0{tri[0].x - uv[0].x * c.tile.x, tri[0].y - (1 - uv[0].y) * c.tile.y};
+      EXPECT_NEAR(cell0.x, std::round(cell0.x / c.tile.x) * c.tile.x, near) << c.what;
+      EXPECT_NEAR(cell0.y, std::round(cell0.y / c.tile.y) * c.tile.y, near) << c.what;
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(tri[k].x - uv[k].x * c.tile.x, cell0.x, near) << c.what;
+        EXPECT_NEAR(tri[k].y - (1 - uv[k].y) * c.tile.y, cell0.y, near) << c.what;
+        EXPECT_GE(uv[k].x, 0) << c.what;
+        EXPECT_LE(uv[k].x, 1) << c.what;
+        EXPECT_GE(uv[k].y, 0) << c.what;
+        EXPECT_LE(uv[k].y, 1) << c.what;
       }
     }
-    // The pieces cover the outline once: no gaps, no overlaps.
-    EXPECT_NEAR(covered, Area(c.outline), 1e-3f * Area(c.outline)) << c.what;
+    if (c.overlap == 0) {
+      // The pieces cover the outline once: no gaps, no overlaps.
+      EXPECT_NEAR(covered, Area(c.outline), 1e-3f * Area(c.outline)) << c.what;
+    } else {
+      // Overlapping pieces cover it all and a little more, never far more.
+      EXPECT_GT(covered, Area(c.outline)) << c.what;
+      EXPECT_LT(covered, 1.1f * Area(c.outline)) << c.what;
+    }
   }
 }
 

@@ -88,10 +88,21 @@ bool FxSystem::Burst(const std::string& kind, Vec2 point, Vec2 direction, float 
   return true;
 }
 
+Object* FxSystem::ChassisOf(const Handle<Component>& body) {
+  Component* b = body.get();
+  if (!b) return nullptr;
+  for (WheelJoint2D* j : world_->Live<WheelJoint2D>())
+    if (j->connectedBody && j->connectedBody.get() == b)
+      if (Rigidbody2D* chassis = j->attachedRigidbody()) return chassis->object();
+  return nullptr;
+}
+
 void FxSystem::OnHit(const Hit& hit) {
   Object* a = hit.a.get();
   Object* b = hit.b.get();
   if (!a || !b) return;
+  Object* chassisA = ChassisOf(hit.bodyA);
+  Object* chassisB = ChassisOf(hit.bodyB);
   if (hit.impulse >= sparkImpulse && hit.approachSpeed >= sparkSpeed) {
     // Out of the contact, away from whichever side moved into it.
     bool aDynamic = IsDynamic(hit.bodyA), bDynamic = IsDynamic(hit.bodyB);
@@ -99,20 +110,24 @@ void FxSystem::OnHit(const Hit& hit) {
                 : aDynamic && !bDynamic ? -hit.normal
                                         : Vec2{0, 1};
     float strength = std::min(hit.impulse / sparkImpulse, 3.f);
-    Burst(SaysWood(a) || SaysWood(b) ? "wood-chips" : "sparks", hit.point, away, strength);
+    // Tyres throw up dirt, wood splinters, steel sparks.
+    const char* kind = chassisA || chassisB         ? "landing-dust"
+                       : SaysWood(a) || SaysWood(b) ? "wood-chips"
+                                                    : "sparks";
+    Burst(kind, hit.point, away, strength);
   }
   // A landing: the upper side came down on the lower one.
   if (hit.approachSpeed < squashSpeed || std::abs(hit.normal.y) < 0.6f) return;
   bool bOnTop = hit.normal.y > 0;
   const Handle<Component>& top = bOnTop ? hit.bodyB : hit.bodyA;
   if (!IsDynamic(top)) return;
-  Object* lander = top.get()->object();
-  // A wheel hangs from a chassis: the chassis shows the blow.
-  for (WheelJoint2D* j : world_->Live<WheelJoint2D>())
-    if (j->connectedBody && j->connectedBody.get() == top.get()) {
-      if (Rigidbody2D* chassis = j->attachedRigidbody()) lander = chassis->object();
-      break;
-    }
+  // A wheel hangs from a chassis: the chassis shows the blow. Small things (a drop of cement)
+  // just bounce.
+  Object* lander = bOnTop ? chassisB : chassisA;
+  if (!lander) {
+    if (static_cast<Rigidbody2D*>(top.get())->mass() < squashMinMass) return;
+    lander = top.get()->object();
+  }
   float amount = Clamp((hit.approachSpeed - squashSpeed) / 5.f + 0.35f, 0.f, 1.f);
   Squash(lander, hit.point, amount);
 }

@@ -7,12 +7,13 @@
 //   first burst, so later bursts allocate nothing.
 // - Hits (see ContactReports) with an impulse of at least `sparkImpulse` newton-seconds and an
 //   approach of at least `sparkSpeed` m/s fire "sparks" at the contact, strength growing with the
-//   impulse; a wooden side (its object's name says crate or wood) throws "wood-chips" instead.
-// - A body landing on something at `squashSpeed` m/s or more, along a mostly upright normal, is
-//   drawn squashed for `squashTime` seconds, easing back to its own shape: its renderers only
-//   (Renderer::drawScale), never its transform or colliders. A wheel that lands squashes the
-//   chassis it hangs from. At most kMaxSquashes bodies squash at once; a further one waits for
-//   its next landing.
+//   impulse; a wheel throws "landing-dust" instead, and a wooden side (its object's name says
+//   crate or wood) "wood-chips".
+// - A body of squashMinMass kg or more landing on something at `squashSpeed` m/s or more, along
+//   a mostly upright normal, is drawn squashed for `squashTime` seconds, easing back to its own
+//   shape: its renderers only (Renderer::drawScale), never its transform or colliders. A wheel
+//   that lands squashes the chassis it hangs from. At most kMaxSquashes bodies squash at once; a
+//   further one waits for its next landing.
 // - Every WheelJoint2D in the world gets a SuspensionStrut on its object and, on its wheel, a
 //   WheelDust, once, the frame after it appears (dressWheels switches this off).
 // - The report's fact "effects" counts bursts fired per kind, "squash" landings and "dust" the
@@ -49,6 +50,7 @@ class FxSystem final : public System {
   float sparkSpeed = 2.5f;
   float squashSpeed = 2.5f;
   float squashTime = 0.15f;
+  float squashMinMass = 1;  // kilograms: lighter bodies do not squash
   float maxSquash = 0.16f;  // the most a body flattens (0.16: to 84 % of its height)
   bool dressWheels = true;
 
@@ -64,6 +66,7 @@ class FxSystem final : public System {
 
  private:
   void OnHit(const Hit& hit);
+  Object* ChassisOf(const Handle<Component>& body);  // the chassis when body is a wheel
   void DressWheels();
   template <class F>
   static void ForEachRendererOf(Object* body, F&& fn);

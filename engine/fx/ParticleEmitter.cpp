@@ -61,12 +61,13 @@ int ParticleEmitter::Emit(Vec2 point, float degrees, int count, float speedScale
     Particle& p = pool_[alive_++];
     float a = degrees + (unit(random_) - 0.5f) * spread;
     float s = Lerp(speed.x, speed.y, unit(random_)) * speedScale;
-    p.position = point;
+    p.position = point + Vec2{unit(random_) * 2 - 1, unit(random_) * 2 - 1} * scatter;
     p.velocity = Vec2{1, 0}.Rotated(a) * s;
     p.age = 0;
     p.life = std::max(0.01f, lifetime * (1 + (unit(random_) * 2 - 1) * lifetimeJitter));
     p.angle = unit(random_) * 360;
     p.spin = (unit(random_) * 2 - 1) * spin;
+    p.size = std::max(0.f, 1 + (unit(random_) * 2 - 1) * sizeJitter);
     ++made;
   }
   emitted_ += made;
@@ -116,14 +117,15 @@ void ParticleEmitter::Advance(float dt) {
     lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
     hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
   }
-  float reach = std::max(startSize, endSize) * std::max(sizeScale, 1.f);
+  float reach =
+      std::max(startSize, endSize) * std::max(sizeScale, 1.f) * (1 + sizeJitter) + scatter;
   if (shape == ParticleShape::Streak) reach += std::max(speed.x, speed.y) * 2 * streakTime;
   boundsCenter_ = (lo + hi) * 0.5f;
   boundsRadius_ = (hi - lo).Length() * 0.5f + reach;
 }
 
 float ParticleEmitter::Size(const Particle& p) const {
-  return Lerp(startSize, endSize, p.age / p.life) * sizeScale;
+  return Lerp(startSize, endSize, p.age / p.life) * sizeScale * p.size;
 }
 
 bool ParticleEmitter::WorldBounds(Vec2& center, float& radius) const {
@@ -195,6 +197,8 @@ void ParticleEmitter::Register() {
       .field("spread", &ParticleEmitter::spread, notNegative)
       .field("startSize", &ParticleEmitter::startSize, notNegative)
       .field("endSize", &ParticleEmitter::endSize, notNegative)
+      .field("sizeJitter", &ParticleEmitter::sizeJitter, notNegative)
+      .field("scatter", &ParticleEmitter::scatter, notNegative)
       .field("color", &ParticleEmitter::color)
       .field("endColor", &ParticleEmitter::endColor)
       .field("gravityScale", &ParticleEmitter::gravityScale)

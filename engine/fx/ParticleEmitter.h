@@ -37,6 +37,8 @@ struct ParticleSettings {
   float spread = 60;            // degrees, the whole cone
   float startSize = 0.14f;      // metres across (a streak's thickness)
   float endSize = 0.04f;
+  float sizeJitter = 0.3f;  // each particle's size x (1 +- jitter)
+  float scatter = 0;        // metres: particles start this far, at most, from the point
   Color endColor{0.78f, 0.64f, 0.48f, 0};  // the start colour is the renderer's colour
   float gravityScale = 0;                  // times 9.81 m/s^2 downwards
   float drag = 1;                          // per second: speed falls by e^-drag each second
@@ -84,7 +86,7 @@ class ParticleEmitter : public Renderer, public ParticleSettings {
  private:
   struct Particle {
     Vec2 position, velocity;
-    float age = 0, life = 1, angle = 0, spin = 0;
+    float age = 0, life = 1, angle = 0, spin = 0, size = 1;
   };
   void Reserve();
   float Size(const Particle& p) const;

@@ -25,7 +25,7 @@ class WheelDust : public Component {
   Handle<WheelJoint2D> joint;  // the axle this wheel turns on
   float slipRate = 14;
   float rollRate = 2.5f;
-  Color dust{0.78f, 0.64f, 0.48f, 0.85f};
+  Color dust{0.74f, 0.6f, 0.45f, 0.95f};
 
   float slip() const { return slip_; }
   bool touching() const { return touching_ > 0; }

@@ -147,9 +147,11 @@ TEST_F(Effects, ASplashFiresOnceWhereADropLandsFastEnough) {
 }
 
 // A chassis on two sprung wheels let go above the ground, its rear motor ready to spin.
-std::string CarScene(float height) {
+std::string CarScene(float height, float wheelDensity = 2) {
   std::string wheel = R"({"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.4,
-      "friction": 1, "density": 2}, {"type": "ShapeRenderer", "shape": "Circle", "radius": 0.4})";
+      "friction": 1, "density": )" +
+                      std::to_string(wheelDensity) +
+                      R"(}, {"type": "ShapeRenderer", "shape": "Circle", "radius": 0.4})";
   std::string y = std::to_string(-2.1f + height);
   return R"({"objects": [
     {"name": "Main", "components": [{"type": "Camera", "size": 5}]},
@@ -210,6 +212,23 @@ TEST_F(Effects, ASpinningWheelThrowsDustOnlyWhileItTouchesTheGround) {
   EXPECT_GT(dust->emitter()->alive(), 0);
   // Green ground gives greenish dust.
   EXPECT_GT(dust->emitter()->color.g, dust->emitter()->color.r - 0.05f);
+}
+
+TEST_F(Effects, HeavyWheelsLandingHardPuffDirtAndSquashTheChassisNotThemselves) {
+  ASSERT_TRUE(Load(CarScene(3, 40)));  // 20 kg wheels meeting the ground at about 7 m/s
+  auto* chassis = Find("Car")->GetComponent<eng::ShapeRenderer>();
+  auto* tyre = Find("Rear")->GetComponent<eng::ShapeRenderer>();
+  bool squashed = false, tyreSquashed = false;
+  for (int i = 0; i < 90; ++i) {
+    host.Step(1);
+    squashed |= chassis->drawScale.y < 1;
+    tyreSquashed |= !(tyre->drawScale == eng::Vec2{1, 1});
+  }
+  EXPECT_GE(fx().count("landing-dust"), 2);  // both tyres
+  EXPECT_EQ(fx().count("sparks"), 0);        // rubber does not spark
+  EXPECT_TRUE(squashed);
+  EXPECT_FALSE(tyreSquashed);
+  EXPECT_EQ(chassis->drawScale, (eng::Vec2{1, 1}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/render/Application.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/SdlPainter.h"
 #include "engine/ui/UiScreen.h"
 #include "game/core/Services.h"
 #include "platform/clock/DeviceClock.h"
@@ -113,6 +114,10 @@ int RunHeadless(const Options& o) {
   report["scene"] = {{"index", world.activeScene().buildIndex}, {"name", world.activeScene().name}};
   report["sceneChanges"] = changes;
   report["screen"] = {{"width", int(screen.x)}, {"height", int(screen.y)}};
+  // The faces texts are drawn in, so an installed game shows it found the interface's font.
+  report["fonts"] = {
+      {"regular", eng::SdlPainter::FontPath(eng::SceneLoader::Get().contentRoot()).string()},
+      {"bold", eng::SdlPainter::FontPath(eng::SceneLoader::Get().contentRoot(), true).string()}};
   // The device clock at the end, so a run started with --clock shows it moved with the frames.
   report["clock"] = Services::clock()->LocalNowText();
   if (!cpuMs.empty())

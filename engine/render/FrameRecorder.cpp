@@ -9,6 +9,7 @@ void FrameRecorder::Begin() {
   count_ = 0;
   pointCount_ = 0;
   indexCount_ = 0;
+  bold_ = false;
   hash_ = kFnvOffset;
   Vec2 size = Size();
   Mix(&size, sizeof size);
@@ -25,6 +26,7 @@ void FrameRecorder::Mix(const Call& c) {
   Mix(&c.color, sizeof c.color);
   Mix(&c.rect, sizeof c.rect);
   Mix(&c.value, sizeof c.value);
+  Mix(&c.extra, sizeof c.extra);
   Mix(&c.count, sizeof c.count);
   if (c.count) Mix(points_.data() + c.first, c.count * sizeof(Vec2));
   Mix(&c.indexCount, sizeof c.indexCount);
@@ -42,6 +44,7 @@ FrameRecorder::Call& FrameRecorder::Next(Kind kind, Color c) {
   call.color = c;
   call.rect = {};
   call.value = 0;
+  call.extra = 0;
   call.first = call.count = 0;
   call.firstIndex = call.indexCount = 0;
   call.text.clear();  // keeps its capacity
@@ -127,6 +130,28 @@ void FrameRecorder::Text(const std::string& text, Vec2 anchor, float pixelSize, 
   Mix(call);
 }
 
+void FrameRecorder::FillRoundedRect(const Rect& r, float radius, Color c) {
+  Call& call = Next(Kind::FillRoundedRect, c);
+  call.rect = r;
+  call.value = radius;
+  Mix(call);
+}
+
+void FrameRecorder::OutlineRoundedRect(const Rect& r, float radius, Color c, float thickness) {
+  Call& call = Next(Kind::OutlineRoundedRect, c);
+  call.rect = r;
+  call.value = radius;
+  call.extra = thickness;
+  Mix(call);
+}
+
+void FrameRecorder::Bold(bool on) {
+  Call& call = Next(Kind::Bold, {});
+  call.value = on ? 1.f : 0.f;
+  Mix(call);
+  bold_ = on;
+}
+
 void FrameRecorder::Replay(Painter& to) const {
   for (size_t i = 0; i < count_; ++i) {
     const Call& c = calls_[i];
@@ -163,6 +188,15 @@ void FrameRecorder::Replay(Painter& to) const {
       }
       case Kind::Text:
         to.Text(c.text, {r.x, r.y}, c.value, c.color, c.align);
+        break;
+      case Kind::FillRoundedRect:
+        to.FillRoundedRect(r, c.value, c.color);
+        break;
+      case Kind::OutlineRoundedRect:
+        to.OutlineRoundedRect(r, c.value, c.color, c.extra);
+        break;
+      case Kind::Bold:
+        to.Bold(c.value != 0);
         break;
     }
   }

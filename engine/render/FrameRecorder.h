@@ -39,8 +39,15 @@ class FrameRecorder final : public Painter {
   void Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
             TextAlign align = TextAlign::Left) override;
   Vec2 MeasureText(const std::string& text, float pixelSize) override {
-    return target_->MeasureText(text, pixelSize);
+    return target_->MeasureTextWeighted(text, pixelSize, bold_);
   }
+  Vec2 MeasureTextWeighted(const std::string& text, float pixelSize, bool bold) override {
+    return target_->MeasureTextWeighted(text, pixelSize, bold);
+  }
+  void FillRoundedRect(const Rect& r, float radius, Color c) override;
+  void OutlineRoundedRect(const Rect& r, float radius, Color c, float thickness) override;
+  // Recorded; texts measured while recording are measured by the target in this weight.
+  void Bold(bool on) override;
 
  private:
   enum class Kind : uint8_t {
@@ -51,14 +58,18 @@ class FrameRecorder final : public Painter {
     Line,
     Image,
     ImageMesh,
-    Text
+    Text,
+    FillRoundedRect,
+    OutlineRoundedRect,
+    Bold
   };
   struct Call {
     Kind kind;
     TextAlign align;
     Color color;
     Rect rect;    // rects, images; a circle's centre and radius, a line's ends, text's anchor
-    float value;  // thickness, degrees, pixel size
+    float value;  // thickness, degrees, pixel size, corner radius, bold (1) or not (0)
+    float extra;  // a rounded outline's thickness
     size_t first, count;            // polygon points; a mesh's points, then as many uvs
     size_t firstIndex, indexCount;  // a mesh's triangles
     std::string text;               // picture path or text
@@ -77,6 +88,7 @@ class FrameRecorder final : public Painter {
   size_t indexCount_ = 0;
   mutable std::vector<Vec2> scratch_, scratchUvs_;
   mutable std::vector<int> scratchIndices_;
+  bool bold_ = false;
 };
 
 }  // namespace eng

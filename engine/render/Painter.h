@@ -50,6 +50,25 @@ class Painter {
   virtual void Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
                     TextAlign align = TextAlign::Left) = 0;
   virtual Vec2 MeasureText(const std::string& text, float pixelSize) = 0;
+
+  // A rect with corners rounded by radius pixels (clamped to half its shorter side), and the
+  // band of thickness pixels just inside such a rect's edge. Painters without a rounded shape
+  // of their own draw the square ones.
+  virtual void FillRoundedRect(const Rect& r, float radius, Color c) {
+    (void)radius;
+    FillRect(r, c);
+  }
+  virtual void OutlineRoundedRect(const Rect& r, float radius, Color c, float thickness) {
+    (void)radius;
+    OutlineRect(r, c, thickness);
+  }
+  // The weight of the text drawn and measured from now on (the bold face of the same font).
+  virtual void Bold(bool on) { (void)on; }
+  // A text's size in the given weight, whatever weight is set now.
+  virtual Vec2 MeasureTextWeighted(const std::string& text, float pixelSize, bool bold) {
+    (void)bold;
+    return MeasureText(text, pixelSize);
+  }
 };
 
 }  // namespace eng

@@ -12,7 +12,12 @@
 namespace eng {
 namespace {
 
+// The interface's rounded face where Debian puts it (fonts-comfortaa), and the fallback that
+// is on every desktop.
+constexpr const char* kThemeFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
+constexpr const char* kThemeBoldFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kSystemBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr size_t kMaxRuns = 512;
 
 Uint8 Byte(float v) { return Uint8(std::lround(Clamp(v, 0.f, 1.f) * 255.f)); }
@@ -62,6 +67,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path contentRoot
   ttfStarted_ = TTF_Init() == 0;
   if (!ttfStarted_) Console::Error(std::string("text disabled: ") + TTF_GetError());
   fontPath_ = FontPath(contentRoot_);
+  boldFontPath_ = FontPath(contentRoot_, true);
 }
 
 SdlPainter::~SdlPainter() {
@@ -79,12 +85,22 @@ void SdlPainter::ClearCaches() {
   fonts_.clear();
 }
 
-std::filesystem::path SdlPainter::FontPath(const std::filesystem::path& contentRoot) {
+std::filesystem::path SdlPainter::FontPath(const std::filesystem::path& contentRoot, bool bold) {
   std::error_code ec;
   std::vector<std::filesystem::path> found;
   for (auto& e : std::filesystem::directory_iterator(contentRoot / "fonts", ec))
     if (e.path().extension() == ".ttf" || e.path().extension() == ".otf") found.push_back(e.path());
-  if (!found.empty()) return *std::min_element(found.begin(), found.end());
+  auto isBold = [](const std::filesystem::path& p) {
+    std::string stem = p.stem().string();
+    return stem.size() > 5 && stem.compare(stem.size() - 5, 5, "-Bold") == 0;
+  };
+  std::sort(found.begin(), found.end());
+  for (auto& f : found)
+    if (isBold(f) == bold) return f;
+  if (!found.empty()) return found.front();
+  // A font that is not there (a machine without the package) falls back to the next one.
+  for (const char* f : {bold ? kThemeBoldFont : kThemeFont, bold ? kSystemBoldFont : kSystemFont})
+    if (std::filesystem::exists(f, ec)) return f;
   return kSystemFont;
 }
 
@@ -141,6 +157,76 @@ void SdlPainter::FillCircle(Vec2 center, float radius, Color c) {
     idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % segments});
   }
   Triangles(pts, idx, c);
+}
+
+int SdlPainter::ArcSteps(float radius) {
+  // About one segment per three pixels of arc, at least two a corner.
+  return std::clamp(int(std::ceil(kPi / 2 * radius / 3)), 2, 16);
+}
+
+void SdlPainter::RoundedOutline(const Rect& r, float radius, int steps, std::vector<Vec2>& out) {
+  SDL_FRect n = Normalized(r);
+  radius = std::clamp(radius, 0.f, std::min(n.w, n.h) / 2);
+  out.clear();
+  const Vec2 centres[4] = {{n.x + radius, n.y + radius},
+                           {n.x + n.w - radius, n.y + radius},
+                           {n.x + n.w - radius, n.y + n.h - radius},
+                           {n.x + radius, n.y + n.h - radius}};
+  for (int corner = 0; corner < 4; ++corner) {
+    // Screen angles (y down): the top-left arc runs from 180 to 270 degrees, and so on round.
+    float from = kPi + float(corner) * kPi / 2;
+    for (int i = 0; i <= steps; ++i) {
+      float a = from + float(i) * (kPi / 2) / float(steps);
+      out.push_back(
+          {centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)});
+    }
+  }
+}
+
+void SdlPainter::FillRoundedRect(const Rect& r, float radius, Color c) {
+  if (c.a <= 0 || r.w == 0 || r.h == 0) return;
+  if (radius < 0.5f) {
+    FillRect(r, c);
+    return;
+  }
+  // A fan from the centre: the shape is convex, and no triangle overlaps another, so a
+  // translucent shadow stays even.
+  RoundedOutline(r, radius, ArcSteps(radius), inner_);
+  points_.clear();
+  SDL_FRect n = Normalized(r);
+  points_.push_back({n.x + n.w / 2, n.y + n.h / 2});
+  points_.insert(points_.end(), inner_.begin(), inner_.end());
+  indices_.clear();
+  int rim = int(inner_.size());
+  for (int i = 0; i < rim; ++i) {
+    indices_.push_back(0);
+    indices_.push_back(1 + i);
+    indices_.push_back(1 + (i + 1) % rim);
+  }
+  Triangles(points_, indices_, c);
+}
+
+void SdlPainter::OutlineRoundedRect(const Rect& r, float radius, Color c, float thickness) {
+  SDL_FRect n = Normalized(r);
+  thickness = std::min({thickness, n.w / 2, n.h / 2});
+  if (c.a <= 0 || thickness <= 0) return;
+  // A strip between the rim and the same rim moved in by the thickness; both have as many
+  // points, so point i of one faces point i of the other.
+  int steps = ArcSteps(radius);
+  RoundedOutline(r, radius, steps, points_);
+  int rim = int(points_.size());
+  Rect in{n.x + thickness, n.y + thickness, n.w - 2 * thickness, n.h - 2 * thickness};
+  float innerRadius = std::max(0.f, std::min(radius, std::min(n.w, n.h) / 2) - thickness);
+  // Both rims take the same steps, so they have as many points (a corner of radius 0 repeats
+  // its point).
+  RoundedOutline(in, innerRadius, steps, inner_);
+  points_.insert(points_.end(), inner_.begin(), inner_.end());
+  indices_.clear();
+  for (int i = 0; i < rim; ++i) {
+    int j = (i + 1) % rim;
+    indices_.insert(indices_.end(), {i, j, rim + i, j, rim + j, rim + i});
+  }
+  Triangles(points_, indices_, c);
 }
 
 void SdlPainter::FillPolygon(const std::vector<Vec2>& points, Color c) {
@@ -254,18 +340,21 @@ void SdlPainter::ImageMesh(const std::string& assetPath, const std::vector<Vec2>
   }
 }
 
-TTF_Font* SdlPainter::Font(int px) {
+TTF_Font* SdlPainter::Font(int key) {
   if (!ttfStarted_) return nullptr;
-  px = std::clamp(px, 1, 512);
-  if (auto it = fonts_.find(px); it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontPath_.string().c_str(), px);
+  bool bold = key >= kBoldKey;
+  int px = std::clamp(bold ? key - kBoldKey : key, 1, 512);
+  key = px + (bold ? kBoldKey : 0);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const std::filesystem::path& path = bold ? boldFontPath_ : fontPath_;
+  TTF_Font* f = TTF_OpenFont(path.string().c_str(), px);
   if (!f) {
     if (!fontMissingLogged_)
-      Console::Error("font \"" + fontPath_.string() + "\" could not be opened: " + TTF_GetError());
+      Console::Error("font \"" + path.string() + "\" could not be opened: " + TTF_GetError());
     fontMissingLogged_ = true;
     return nullptr;
   }
-  fonts_[px] = f;
+  fonts_[key] = f;
   return f;
 }
 
@@ -308,13 +397,14 @@ void SdlPainter::Text(const std::string& text, Vec2 anchor, float pixelSize, Col
                       TextAlign align) {
   if (text.empty() || c.a <= 0 || pixelSize < 1) return;
   int px = int(std::lround(pixelSize));
-  TTF_Font* font = Font(px);
+  int key = FontKey(px);
+  TTF_Font* font = Font(key);
   if (!font) return;
   float scale = pixelSize / float(px);
   float y = anchor.y;
   SDL_Color s = ToSdl(c);
   ForEachLine(text, [&](std::string_view line) {
-    if (const Run* run = FindRun(line, px)) {
+    if (const Run* run = FindRun(line, key)) {
       float w = float(run->w) * scale;
       float x = align == TextAlign::Left     ? anchor.x
                 : align == TextAlign::Center ? anchor.x - w / 2
@@ -331,7 +421,8 @@ void SdlPainter::Text(const std::string& text, Vec2 anchor, float pixelSize, Col
 Vec2 SdlPainter::MeasureText(const std::string& text, float pixelSize) {
   if (text.empty() || pixelSize <= 0) return {0, 0};
   int px = std::max(1, int(std::lround(pixelSize)));
-  TTF_Font* font = Font(px);
+  int key = FontKey(px);
+  TTF_Font* font = Font(key);
   size_t count = 0, longest = 0;
   ForEachLine(text, [&](std::string_view l) {
     ++count;
@@ -346,7 +437,7 @@ Vec2 SdlPainter::MeasureText(const std::string& text, float pixelSize) {
   ForEachLine(text, [&](std::string_view l) {
     if (l.empty()) return;
     // A line already drawn at this size knows its width; only new texts are measured.
-    if (auto it = runs_.find(std::make_pair(px, l)); it != runs_.end()) {
+    if (auto it = runs_.find(std::make_pair(key, l)); it != runs_.end()) {
       widest = std::max(widest, it->second.w);
       return;
     }

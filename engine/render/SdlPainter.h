@@ -37,6 +37,16 @@ class SdlPainter final : public Painter {
   void Text(const std::string& text, Vec2 anchor, float pixelSize, Color c,
             TextAlign align = TextAlign::Left) override;
   Vec2 MeasureText(const std::string& text, float pixelSize) override;
+  void FillRoundedRect(const Rect& r, float radius, Color c) override;
+  void OutlineRoundedRect(const Rect& r, float radius, Color c, float thickness) override;
+  void Bold(bool on) override { bold_ = on; }
+  Vec2 MeasureTextWeighted(const std::string& text, float pixelSize, bool bold) override {
+    bool was = bold_;
+    bold_ = bold;
+    Vec2 size = MeasureText(text, pixelSize);
+    bold_ = was;
+    return size;
+  }
 
   SDL_Renderer* renderer() const { return renderer_; }
   size_t cachedTextRuns() const { return runs_.size(); }
@@ -48,8 +58,10 @@ class SdlPainter final : public Painter {
   // Drops every cached texture (e.g. after the renderer lost its textures).
   void ClearCaches();
 
-  // The font used for text: the first .ttf in content/fonts/, else DejaVu Sans.
-  static std::filesystem::path FontPath(const std::filesystem::path& contentRoot);
+  // The font used for text: the first .ttf or .otf in content/fonts/ (its bold face is the one
+  // whose name ends in "-Bold"), else the system's Comfortaa, else DejaVu Sans.
+  static std::filesystem::path FontPath(const std::filesystem::path& contentRoot,
+                                        bool bold = false);
 
  private:
   struct Picture {
@@ -62,15 +74,22 @@ class SdlPainter final : public Painter {
     uint64_t lastUse = 0;
   };
   const Picture* FindPicture(const std::string& assetPath, float pixelsWanted);
-  TTF_Font* Font(int pixelSize);
-  const Run* FindRun(std::string_view line, int pixelSize);
+  // Fonts and runs are kept by a key: the pixel size, plus kBoldKey for the bold face.
+  static constexpr int kBoldKey = 1024;
+  int FontKey(int pixelSize) const { return pixelSize + (bold_ ? kBoldKey : 0); }
+  TTF_Font* Font(int key);
+  const Run* FindRun(std::string_view line, int key);
+  // The outline of a rounded rect, clockwise from its top-left corner, into out.
+  static void RoundedOutline(const Rect& r, float radius, int steps, std::vector<Vec2>& out);
+  static int ArcSteps(float radius);
   void Triangles(const std::vector<Vec2>& points, const std::vector<int>& indices, Color c);
   void MissingPicture(const std::string& assetPath, const Rect& dst, Color tint);
 
   SDL_Renderer* renderer_;
   std::filesystem::path contentRoot_;
   bool ttfStarted_ = false;
-  std::filesystem::path fontPath_;
+  std::filesystem::path fontPath_, boldFontPath_;
+  bool bold_ = false;
   bool fontMissingLogged_ = false;
   bool meshFailureLogged_ = false;
   // By path, then by the size an SVG was rasterised at (0 for other pictures); looked up without
@@ -91,6 +110,7 @@ class SdlPainter final : public Painter {
   uint64_t useClock_ = 0;
   // Kept from call to call, so drawing shapes allocates nothing once they have grown.
   std::vector<Vec2> points_;
+  std::vector<Vec2> inner_;
   std::vector<int> indices_;
   std::vector<int> ring_;
   std::vector<SDL_Vertex> vertices_;

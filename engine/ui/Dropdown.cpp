@@ -1,6 +1,7 @@
 #include "engine/ui/Dropdown.h"
 
 #include "engine/core/DisplayText.h"
+#include "engine/ui/UiTheme.h"
 
 namespace eng {
 
@@ -61,8 +62,8 @@ void Dropdown::OnPointerUp(const PointerEvent& e) {
 void Dropdown::Draw(Painter& painter, const UiNode& node) {
   const Rect& r = node.rect;
   Color tint = StateTint();
-  painter.FillRect(r, Multiply(boxColor, tint));
-  float px = fontSize * node.frame.PixelsPerUnit();
+  UiTheme::DrawBox(painter, r, Multiply(boxColor, tint), node.frame.PixelsPerUnit());
+  float px = UiTheme::TextPixels(fontSize, node.frame.PixelsPerUnit());
   float pad = r.h * 0.25f;
   painter.Text(DisplayText(captionText()), {r.x + pad, r.y + (r.h - px * 1.2f) / 2 + px * 0.1f}, px,
                Multiply(textColor, tint), TextAlign::Left);
@@ -73,7 +74,7 @@ void Dropdown::Draw(Painter& painter, const UiNode& node) {
 }
 
 void Dropdown::DrawList(Painter& painter, const UiNode& node) {
-  float px = fontSize * node.frame.PixelsPerUnit();
+  float px = UiTheme::TextPixels(fontSize, node.frame.PixelsPerUnit());
   for (int i = 0; i < int(options.size()); ++i) {
     Rect row = OptionRect(i, node.rect, node.screen);
     painter.FillRect(row, i == value_ ? highlightColor : listColor);

@@ -1,6 +1,9 @@
 #include "engine/ui/Label.h"
 
 #include "engine/core/DisplayText.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiTheme.h"
 
 namespace eng {
 
@@ -36,11 +39,12 @@ std::vector<std::string> Label::Wrap(Painter& painter, const std::string& text, 
 }
 
 const Label::Layout& Label::LayOut(Painter& painter, const std::string& shown, float px,
-                                   const Rect& r) {
+                                   const Rect& r, bool heavy) {
   Layout& l = layout_;
   if (l.painter == &painter && l.askedPx == px && l.width == r.w && l.height == r.h &&
-      l.shrinkToFit == shrinkToFit && l.text == shown)
+      l.shrinkToFit == shrinkToFit && l.bold == heavy && l.text == shown)
     return l;
+  l.bold = heavy;
   l.painter = &painter;
   l.shrinkToFit = shrinkToFit;
   l.text = shown;
@@ -56,7 +60,7 @@ const Label::Layout& Label::LayOut(Painter& painter, const std::string& shown, f
     return false;
   };
   // Shrinks in steps of a tenth; a few tries find a size for any text that fits at all.
-  for (int i = 0; shrinkToFit && i < 20 && px > 4 && spills(); ++i) {
+  for (int i = 0; shrinkToFit && i < 20 && px * 0.9f >= UiTheme::kMinTextPixels && spills(); ++i) {
     px *= 0.9f;
     l.lines = Wrap(painter, shown, px, r.w);
   }
@@ -66,10 +70,13 @@ const Label::Layout& Label::LayOut(Painter& painter, const std::string& shown, f
 
 void Label::Draw(Painter& painter, const UiNode& node) {
   if (text.empty() || color.a <= 0) return;
-  float px = fontSize * node.frame.PixelsPerUnit();
+  float px = UiTheme::TextPixels(fontSize, node.frame.PixelsPerUnit());
   if (px <= 0) return;
   const Rect& r = node.rect;
-  const Layout& laid = LayOut(painter, DisplayText(text), px, r);
+  bool heavy = bold || object()->GetComponent<Button>() ||
+               (object()->parent() && object()->parent()->GetComponent<Button>());
+  if (heavy) painter.Bold(true);
+  const Layout& laid = LayOut(painter, DisplayText(text), px, r, heavy);
   px = laid.px;
   const std::vector<std::string>& lines = laid.lines;
   float lineHeight = px * 1.2f;
@@ -82,6 +89,7 @@ void Label::Draw(Painter& painter, const UiNode& node) {
     painter.Text(line, {x, y + px * 0.1f}, px, color, alignment);
     y += lineHeight;
   }
+  if (heavy) painter.Bold(false);
 }
 
 }  // namespace eng

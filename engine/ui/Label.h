@@ -8,7 +8,10 @@
 namespace eng {
 
 // Text in its rect: lines break at '\n' and wrap at spaces to fit the width, and the block
-// is centred vertically. fontSize is in reference pixels, so text grows with the canvas.
+// is centred vertically. fontSize is in reference pixels, so text grows with the canvas, but
+// never drops below the interface's least text size (UiTheme::kMinTextPixels), shrunk or not:
+// on the smallest windows a text may then stand a little beyond its rect rather than blur.
+// Bold labels, and every label of a button (on its object or a child of it), use the bold face.
 class Label : public UiGraphic, public Tintable {
  public:
   std::string text;
@@ -20,6 +23,7 @@ class Label : public UiGraphic, public Tintable {
   // word would not fit its width, so a large size asked for by code or a longer translation
   // never spills out of its panel.
   bool shrinkToFit = false;
+  bool bold = false;
 
   void SetText(std::string value) { text = std::move(value); }
   Color GetColor() const override { return color; }
@@ -39,11 +43,13 @@ class Label : public UiGraphic, public Tintable {
     std::string text;                  // as shown, in the player's language
     float askedPx = -1, width = -1, height = -1;
     bool shrinkToFit = false;
+    bool bold = false;
     float px = 0;  // after shrinking
     std::vector<std::string> lines;
   };
   Layout layout_;
-  const Layout& LayOut(Painter& painter, const std::string& shown, float px, const Rect& r);
+  const Layout& LayOut(Painter& painter, const std::string& shown, float px, const Rect& r,
+                       bool heavy);
 };
 
 }  // namespace eng

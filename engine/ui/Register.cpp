@@ -30,14 +30,17 @@ void RegisterUi() {
   done = true;
   auto& r = Registry::Get();
   r.Enum<TextAlign>("TextAlign", {"Left", "Center", "Right"});
+  r.Enum<UiRole>("UiRole", {"None", "Panel", "Primary", "Go", "Info", "Danger", "Disabled"});
 
   r.Type<Canvas>("Canvas")
       .field("referenceResolution", &Canvas::referenceResolution, Check<Vec2>([](const Vec2& v) {
                return std::string(v.x > 0 && v.y > 0 ? "" : "must be positive");
              }))
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, CheckFraction)
-      .field("sortingOrder", &Canvas::sortingOrder);
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("safeArea", &Canvas::safeArea);
   r.Type<UIRect>("UIRect")
+      .field("fillWindow", &UIRect::fillWindow)
       .field("anchorMin", &UIRect::anchorMin)
       .field("anchorMax", &UIRect::anchorMax)
       .field("pivot", &UIRect::pivot)
@@ -50,11 +53,13 @@ void RegisterUi() {
       .field("alignment", &Label::alignment)
       .field("raycastTarget", &Label::raycastTarget)
       .field("shrinkToFit", &Label::shrinkToFit)
+      .field("bold", &Label::bold)
       .op("SetText", &Label::SetText);
   r.Type<UIImage>("UIImage")
       .field("image", &UIImage::image)
       .field("color", &UIImage::color)
-      .field("raycastTarget", &UIImage::raycastTarget);
+      .field("raycastTarget", &UIImage::raycastTarget)
+      .field("role", &UIImage::role);
 
   r.Base<Selectable>()
       .field("interactable", &Selectable::interactable)

@@ -1,6 +1,9 @@
 #include "engine/ui/Slider.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/ui/UiTheme.h"
 
 namespace eng {
 
@@ -46,11 +49,18 @@ void Slider::OnDrag(const PointerEvent& e) {
 void Slider::Draw(Painter& painter, const UiNode& node) {
   const Rect& r = node.rect;
   Color tint = StateTint();
+  float k = node.frame.PixelsPerUnit();
+  // A rounded track with its outline, the filled part inside it, the knob on top.
   Rect track{r.x, r.y + r.h / 3, r.w, r.h / 3};
-  painter.FillRect(track, Multiply(backgroundColor, tint));
+  UiTheme::DrawBox(painter, track, Multiply(backgroundColor, tint), k, track.h);
   float t = normalizedValue();
-  painter.FillRect({track.x, track.y, track.w * t, track.h}, Multiply(fillColor, tint));
-  painter.FillCircle({r.x + r.w * t, r.y + r.h / 2}, r.h / 2, Multiply(handleColor, tint));
+  float inset = std::max(1.f, UiTheme::kOutline * k);
+  Rect filled{track.x + inset, track.y + inset, std::max(0.f, (track.w - 2 * inset) * t),
+              std::max(0.f, track.h - 2 * inset)};
+  if (filled.w > 0) painter.FillRoundedRect(filled, filled.h / 2, Multiply(fillColor, tint));
+  Color handle = Multiply(handleColor, tint);
+  Vec2 knob{r.x + r.w * t, r.y + r.h / 2};
+  UiTheme::DrawDisc(painter, knob, r.h / 2, handle, k);
 }
 
 }  // namespace eng

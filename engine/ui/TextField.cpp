@@ -2,6 +2,7 @@
 
 #include "engine/core/DisplayText.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTheme.h"
 
 namespace eng {
 
@@ -75,8 +76,8 @@ void TextField::OnPointerUp(const PointerEvent& e) {
 void TextField::Draw(Painter& painter, const UiNode& node) {
   const Rect& r = node.rect;
   Color tint = StateTint();
-  painter.FillRect(r, Multiply(boxColor, tint));
-  float px = fontSize * node.frame.PixelsPerUnit();
+  UiTheme::DrawBox(painter, r, Multiply(boxColor, tint), node.frame.PixelsPerUnit());
+  float px = UiTheme::TextPixels(fontSize, node.frame.PixelsPerUnit());
   float pad = r.h * 0.25f;
   float top = r.y + (r.h - px * 1.2f) / 2;
   bool empty = text_.empty();

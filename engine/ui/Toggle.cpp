@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/ui/UiTheme.h"
+
 namespace eng {
 
 void Toggle::isOn(bool value) {
@@ -18,11 +20,12 @@ void Toggle::Draw(Painter& painter, const UiNode& node) {
   float side = std::min(r.w, r.h);
   Rect box{r.x, r.y + (r.h - side) / 2, side, side};
   Color tint = StateTint();
-  painter.FillRect(box, Multiply(boxColor, tint));
+  float k = node.frame.PixelsPerUnit();
+  UiTheme::DrawBox(painter, box, Multiply(boxColor, tint), k);
   if (isOn_) {
-    float inset = side * 0.2f;
-    painter.FillRect({box.x + inset, box.y + inset, side - 2 * inset, side - 2 * inset},
-                     Multiply(checkColor, tint));
+    float inset = side * 0.25f;
+    painter.FillRoundedRect({box.x + inset, box.y + inset, side - 2 * inset, side - 2 * inset},
+                            UiTheme::kCorner * k / 2, Multiply(checkColor, tint));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UiTheme.h"
 
 namespace eng {
 
@@ -15,18 +16,30 @@ Rect UiFrame::Pixels() const {
 
 UiFrame CanvasFrame(const Canvas* canvas, Vec2 screen) {
   float k = canvas ? canvas->ScaleFactor(screen) : 1.f;
+  Rect area{0, 0, screen.x, screen.y};
+  if (canvas && canvas->safeArea) area = UiTheme::SafeArea(screen);
   UiFrame f;
-  f.local = {0, 0, screen.x / k, screen.y / k};
-  f.origin = {0, screen.y};
+  f.local = {0, 0, area.w / k, area.h / k};
+  f.origin = {area.x, area.y + area.h};
   f.scale = {k, -k};
+  f.screen = screen;
   return f;
 }
 
 UiFrame ChildFrame(const UiFrame& parent, const Object& child) {
-  const Rect& p = parent.local;
+  Rect p = parent.local;
+  const UIRect* t = child.GetComponent<UIRect>();
+  if (t && t->fillWindow && parent.scale.x != 0 && parent.scale.y != 0) {
+    // The window's corners in the parent's units (pixel = origin + scale * unit).
+    float x0 = -parent.origin.x / parent.scale.x;
+    float x1 = (parent.screen.x - parent.origin.x) / parent.scale.x;
+    float y0 = (parent.screen.y - parent.origin.y) / parent.scale.y;
+    float y1 = -parent.origin.y / parent.scale.y;
+    p = {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+  }
   Rect r = p;
   Vec2 pivotAt = p.Center();
-  if (const UIRect* t = child.GetComponent<UIRect>()) {
+  if (t) {
     float ax0 = p.x + t->anchorMin.x * p.w, ax1 = p.x + t->anchorMax.x * p.w;
     float ay0 = p.y + t->anchorMin.y * p.h, ay1 = p.y + t->anchorMax.y * p.h;
     r.w = ax1 - ax0 + t->sizeDelta.x;
@@ -44,6 +57,7 @@ UiFrame ChildFrame(const UiFrame& parent, const Object& child) {
   Vec3 s = child.localScale();
   UiFrame f;
   f.local = r;
+  f.screen = parent.screen;
   f.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
   f.origin = {parent.origin.x + parent.scale.x * pivotAt.x * (1 - s.x),
               parent.origin.y + parent.scale.y * pivotAt.y * (1 - s.y)};

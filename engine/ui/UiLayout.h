@@ -13,6 +13,7 @@ struct UiFrame {
   Rect local;           // this object's rect in its parent's units, x/y at the bottom-left
   Vec2 origin;          // pixel = origin + scale * unit, per axis
   Vec2 scale{1, -1};    // y is negative: canvas units go up, pixels go down
+  Vec2 screen;          // the window, in pixels
   Rect Pixels() const;  // the local rect in window pixels
   float PixelsPerUnit() const { return std::abs(scale.y); }
   Vec2 ToPixels(Vec2 unit) const {
@@ -31,7 +32,8 @@ struct UiNode {
 // The whole window for a top-level canvas, in units of its reference resolution.
 UiFrame CanvasFrame(const Canvas* canvas, Vec2 screen);
 // A child's frame inside its parent's: its rect (from its UIRect, or the whole parent when it
-// has none), offset by its local position and scaled about its pivot by its local scale.
+// has none; anchored to the whole window when it fills the window), offset by its local
+// position and scaled about its pivot by its local scale.
 UiFrame ChildFrame(const UiFrame& parent, const Object& child);
 // The frame of any object, walking up to its outermost canvas (the window at scale 1 when
 // there is none).

@@ -9,7 +9,9 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UiScreen.h"
+#include "engine/ui/UiTheme.h"
 
 namespace eng {
 
@@ -20,6 +22,13 @@ bool NameMatches(const Object* o, const std::string& name) {
 }  // namespace
 
 UiSystem::UiSystem(World& world) : world_(world) {}
+
+bool UiSystem::SinksWhenPressed(const Object& o) {
+  const UIImage* face = o.GetComponent<UIImage>();
+  if (!face || face->role == UiRole::None || !face->isActiveAndEnabled()) return false;
+  const Selectable* control = o.GetComponent<Selectable>();
+  return control && control->enabled() && control->pressed();
+}
 
 UiSystem* UiSystem::Current() {
   return World::HasCurrent() ? World::Current().GetSystem<UiSystem>() : nullptr;
@@ -41,8 +50,10 @@ void UiSystem::BuildLayout() {
   for (size_t i = 1; i < canvases.size(); ++i)
     for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j)
       std::swap(canvases[j], canvases[j - 1]);
-  auto visit = [&](auto& self, Object* o, const UiFrame& frame) -> void {
+  auto visit = [&](auto& self, Object* o, UiFrame frame) -> void {
     if (!o->IsAlive() || !o->activeInHierarchy()) return;
+    // A pressed face sinks onto its shadow, and what is on it (its label, its icon) with it.
+    if (SinksWhenPressed(*o)) frame.origin.y += UiTheme::kPress * frame.PixelsPerUnit();
     index_.push_back({o, nodes_.size()});
     nodes_.push_back({o, frame, frame.Pixels(), screen});
     for (size_t i = 0; i < o->children().size(); ++i) {
@@ -330,10 +341,7 @@ void UiSystem::Draw(Painter& painter) {
   // Only while a tap could reach it: a panel opened over the focus hides it.
   if (Selectable* f = navFocus_.get(); f && showFocus_ && f->isActiveAndEnabled())
     if (const UiNode* node = Indexed(f->object()); node && ControlUnder(node->rect.Center()) == f) {
-      Rect r = node->rect;
-      float pad = 4;
-      painter.OutlineRect({r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad}, {1, 0.85f, 0.2f, 1},
-                          4);
+      UiTheme::DrawFocusRing(painter, node->rect, node->frame.PixelsPerUnit());
     }
   layoutStale_ = true;
 }

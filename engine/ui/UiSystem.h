@@ -89,6 +89,7 @@ class UiSystem : public System {
     uint64_t press = 0;
   };
   void BuildLayout();
+  static bool SinksWhenPressed(const Object& o);
   Object* Hit(Vec2 p);  // on the layout as it stands
   Selectable* ControlUnder(Vec2 p);
   void Down(int id, Vec2 p);

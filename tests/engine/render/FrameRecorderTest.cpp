@@ -7,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/render/Renderers.h"
+#include "engine/ui/Button.h"
 
 namespace {
 
@@ -21,7 +22,12 @@ constexpr const char* kScene = R"({"objects": [
     "points": [[-6, -5], [6, -5], [6, -3], [-6, -3]], "fillImage": "pictures/crate.svg",
     "fillTileSize": [1.5, 1.5], "topEdgeWidth": 0.2, "topEdgeLipWidth": 0.1}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Title", "components": [{"type": "UIRect"}, {"type": "Label", "text": "Title"}]}]}]})";
+    {"name": "Title", "components": [{"type": "UIRect"}, {"type": "Label", "text": "Title"}]},
+    {"name": "Go", "components": [{"type": "UIRect", "sizeDelta": [200, 80]},
+      {"type": "UIImage", "role": "Go"}, {"type": "Button"}],
+     "children": [{"name": "Text", "components": [{"type": "Label", "text": "Next"}]}]},
+    {"name": "Volume", "components": [{"type": "UIRect", "sizeDelta": [300, 40]},
+      {"type": "Slider", "value": 0.5}]}]}]})";
 
 uint64_t Fingerprint(eng::Host& host, RecordingPainter& target) {
   eng::FrameRecorder recorder(target);
@@ -56,6 +62,9 @@ TEST(FrameRecorder, ReplayPaintsExactlyWhatDrawingDirectlyPaints) {
     }
   }
   EXPECT_EQ(recorder.calls(), direct.calls.size());
+  // The themed button and slider are among them: rounded faces and the bold weight.
+  EXPECT_FALSE(direct.Of("rounded").empty());
+  EXPECT_EQ(direct.Of("bold").size(), 2u);  // on, and off again
 }
 
 // The same picture gives the same fingerprint frame after frame; any change that shows gives
@@ -92,6 +101,9 @@ TEST(FrameRecorder, TheFingerprintChangesExactlyWhenThePictureDoes) {
        [&] {
          w.Find("Main")->position({0, 0, 0});
        }},
+      {"a button is switched off",
+       [&] { w.Find("Canvas/Go")->GetComponent<eng::Button>()->SetInteractable(false); },
+       [&] { w.Find("Canvas/Go")->GetComponent<eng::Button>()->SetInteractable(true); }},
       {"an interface object goes", [&] { w.Find("Canvas/Title")->SetActive(false); }, [] {}},
   };
   for (auto& c : changes) {

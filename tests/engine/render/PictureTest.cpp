@@ -217,4 +217,53 @@ TEST(Pictures, HeadlessProgramWritesThePictureOfTheLastFrame) {
   EXPECT_TRUE(Near(PixelAt(shot.get(), int(start.x), int(start.y)), kWhite));
 }
 
+// Rounded shapes for real: the corner stays background, the middle and the edges' middles are
+// filled; a translucent one is even all over (no triangle drawn twice); a rounded outline is a
+// band at the edge with the inside left alone.
+TEST(Pictures, RoundedRectsAndOutlinesCoverTheirShapeOnce) {
+  Canvas c(200, 100);
+  SDL_SetRenderDrawColor(c.renderer, 255, 255, 255, 255);
+  SDL_RenderClear(c.renderer);
+  c.painter->FillRoundedRect({10, 10, 80, 60}, 20, kRed);
+  c.painter->FillRoundedRect({110, 10, 80, 60}, 20, {0, 0, 1, 0.5f});
+  SDL_RenderFlush(c.renderer);
+  EXPECT_TRUE(Near(c.At(12, 12), kWhite)) << Describe(c.At(12, 12));
+  EXPECT_TRUE(Near(c.At(50, 40), kRed)) << Describe(c.At(50, 40));
+  EXPECT_TRUE(Near(c.At(11, 40), kRed)) << Describe(c.At(11, 40));
+  EXPECT_TRUE(Near(c.At(50, 11), kRed)) << Describe(c.At(50, 11));
+  // Half blue over white, the same at the middle, near an edge and near a corner's arc.
+  for (auto [x, y] : {std::pair{150, 40}, {112, 40}, {125, 18}})
+    EXPECT_TRUE(Near(c.At(x, y), Color{0.5f, 0.5f, 1, 1}))
+        << x << "," << y << " " << Describe(c.At(x, y));
+  Canvas o(100, 100);
+  SDL_SetRenderDrawColor(o.renderer, 255, 255, 255, 255);
+  SDL_RenderClear(o.renderer);
+  o.painter->OutlineRoundedRect({10, 10, 80, 80}, 16, kGreen, 6);
+  EXPECT_TRUE(Near(o.At(50, 12), kGreen)) << Describe(o.At(50, 12));
+  EXPECT_TRUE(Near(o.At(87, 50), kGreen)) << Describe(o.At(87, 50));
+  EXPECT_TRUE(Near(o.At(50, 50), kWhite)) << Describe(o.At(50, 50));
+  EXPECT_TRUE(Near(o.At(11, 11), kWhite)) << Describe(o.At(11, 11));
+}
+
+// The text faces: fonts in the content folder come first (the one named "-Bold" for bold), else
+// the system's rounded face, else DejaVu Sans.
+TEST(Fonts, TheContentsFontsComeFirstThenTheRoundedFaceThenDejaVu) {
+  fs::path none = TempDir("fonts-none");
+  fs::path system = fs::exists("/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf")
+                        ? "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"
+                        : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  EXPECT_EQ(eng::SdlPainter::FontPath(none), system);
+  fs::path both = TempDir("fonts-both");
+  fs::create_directories(both / "fonts");
+  WriteFile(both / "fonts" / "Round-Bold.ttf", "");
+  WriteFile(both / "fonts" / "Round-Regular.ttf", "");
+  EXPECT_EQ(eng::SdlPainter::FontPath(both), both / "fonts" / "Round-Regular.ttf");
+  EXPECT_EQ(eng::SdlPainter::FontPath(both, true), both / "fonts" / "Round-Bold.ttf");
+  fs::path one = TempDir("fonts-one");
+  fs::create_directories(one / "fonts");
+  WriteFile(one / "fonts" / "Round.otf", "");
+  EXPECT_EQ(eng::SdlPainter::FontPath(one, true), one / "fonts" / "Round.otf")
+      << "one face serves both weights";
+}
+
 }  // namespace

@@ -58,6 +58,14 @@ class RecordingPainter : public eng::Painter {
   eng::Vec2 MeasureText(const std::string& text, float px) override {
     return {0.5f * px * float(text.size()), px};
   }
+  // Rounded shapes keep their radius in points[0].x; the weight is a call of its own.
+  void FillRoundedRect(const eng::Rect& r, float radius, eng::Color c) override {
+    Add("rounded", c, {{radius, 0}}, r);
+  }
+  void OutlineRoundedRect(const eng::Rect& r, float radius, eng::Color c, float t) override {
+    Add("rounded-outline", c, {{radius, 0}}, r, t);
+  }
+  void Bold(bool on) override { Add("bold", {}, {}, {}, on ? 1.f : 0.f); }
 
   void Add(std::string kind, eng::Color c, std::vector<eng::Vec2> points, eng::Rect r = {},
            float value = 0, std::string text = {}) {

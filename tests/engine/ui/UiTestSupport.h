@@ -15,7 +15,7 @@ namespace uitest {
 class RecordingPainter : public eng::Painter {
  public:
   struct Call {
-    std::string kind;  // rect, outline, circle, polygon, line, image, text
+    std::string kind;  // rect, outline, circle, polygon, line, image, text, rounded, bold
     eng::Rect rect;
     eng::Vec2 at;
     float size = 0;  // radius, text pixel size or image angle
@@ -50,6 +50,19 @@ class RecordingPainter : public eng::Painter {
     call.text = text;
     call.align = align;
   }
+  // Rounded faces are "rounded" (size: the corner radius); a rounded ring is an outline.
+  void FillRoundedRect(const eng::Rect& r, float radius, eng::Color c) override {
+    Call& call = Add("rounded", c);
+    call.rect = r;
+    call.size = radius;
+  }
+  void OutlineRoundedRect(const eng::Rect& r, float radius, eng::Color c, float) override {
+    Call& call = Add("outline", c);
+    call.rect = r;
+    call.size = radius;
+  }
+  // The weight as a call: "bold" with size 1 for on, 0 for off.
+  void Bold(bool on) override { Add("bold", {}).size = on ? 1.f : 0.f; }
   // Every character half as wide as the text is tall.
   eng::Vec2 MeasureText(const std::string& text, float px) override {
     return {text.size() * px * 0.5f, px};

@@ -335,8 +335,8 @@ void SdlPainter::ImageMesh(const std::string& assetPath, const std::vector<Vec2>
                          int(indices.size())) != 0 &&
       !meshFailureLogged_) {
     meshFailureLogged_ = true;
-    Console::Warn("picture \"" + assetPath + "\" could not be drawn as triangles: " +
-                  SDL_GetError());
+    Console::Warn("picture \"" + assetPath +
+                  "\" could not be drawn as triangles: " + SDL_GetError());
   }
 }
 

@@ -18,7 +18,9 @@ Camera* Camera::MainOf(const World& world) {
   return nullptr;
 }
 
-View Camera::view(Vec2 pixels) const { return {object()->position().xy(), size, pixels}; }
+View Camera::view(Vec2 pixels) const {
+  return View::Fitted(object()->position().xy(), size, pixels);
+}
 
 bool VirtualCamera::IsLive() const {
   if (!World::HasCurrent()) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The real camera that draws the world, and the virtual cameras that tell it where to look.
 // Each frame the render system picks the live virtual camera of highest priority and moves
-// the real camera to it, blending when the choice changes.
+// the real camera to it, blending when the choice changes. `size` is half the visible height
+// in a window of 4:3 or wider; narrower windows see more height (View::Fitted).
 #include <cstdint>
 
 #include "engine/core/Object.h"

@@ -106,7 +106,7 @@ void RenderSystem::SettleCameras(float dt) {
 
 View RenderSystem::view(Vec2 pixels) const {
   if (Camera* cam = Camera::MainOf(*world_)) return cam->view(pixels);
-  return {default_.position, default_.size, pixels};
+  return View::Fitted(default_.position, default_.size, pixels);
 }
 
 RenderSystem::PassId RenderSystem::AddScreenPass(int order, std::function<void(Painter&)> pass) {

@@ -21,6 +21,16 @@ struct View {
     return {center.x + (pixel.x - pixels.x / 2) / k, center.y - (pixel.y - pixels.y / 2) / k};
   }
   float HalfWidth() const { return size * (pixels.y > 0 ? pixels.x / pixels.y : 1.f); }
+
+  // A camera's view of half-height `size` in a window of `pixels`: windows narrower than 4:3
+  // (a phone held upright) see more above and below instead of less to the sides, so the
+  // width a level was made for stays in view.
+  static View Fitted(Vec2 center, float size, Vec2 pixels) {
+    constexpr float kNarrowest = 4.f / 3.f;
+    float aspect = pixels.y > 0 ? pixels.x / pixels.y : kNarrowest;
+    if (aspect < kNarrowest && aspect > 0) size *= kNarrowest / aspect;
+    return {center, size, pixels};
+  }
 };
 
 class Screen {

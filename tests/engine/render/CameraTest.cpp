@@ -235,3 +235,22 @@ TEST(CameraData, BadValuesAreRefusedWithTheFieldNamed) {
 }
 
 }  // namespace
+
+// A level is made for a landscape window: an upright one sees more sky and ground, never less
+// of the level's width than a 4:3 window would.
+TEST(CameraView, NarrowWindowsKeepTheWidthOfAFourByThreeWindow) {
+  struct Case {
+    Vec2 pixels;
+    float halfWidth, halfHeight;
+  };
+  for (const Case& c : {Case{{1280, 720}, 5 * 16.f / 9, 5}, Case{{960, 720}, 5 * 4.f / 3, 5},
+                        Case{{720, 1280}, 5 * 4.f / 3, 5 * 4.f / 3 * 16 / 9},
+                        Case{{600, 600}, 5 * 4.f / 3, 5 * 4.f / 3}}) {
+    eng::View v = eng::View::Fitted({0, 0}, 5, c.pixels);
+    EXPECT_NEAR(v.HalfWidth(), c.halfWidth, 1e-4) << c.pixels.x << "x" << c.pixels.y;
+    EXPECT_NEAR(v.size, c.halfHeight, 1e-4) << c.pixels.x << "x" << c.pixels.y;
+    // What is drawn at the window's edge is what a touch there reaches.
+    Vec2 edge = v.ScreenToWorld({0, c.pixels.y / 2});
+    EXPECT_NEAR(edge.x, -c.halfWidth, 1e-3);
+  }
+}

@@ -1,5 +1,6 @@
 #include "game/ui/AudioManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -73,24 +74,67 @@ void AudioManager::OnActiveSceneChanged(const std::string& sceneName) {
   } else {
     ChangeMusicVolume(DimMusicVolume);
   }
-  // Each kind of scene has its own piece: a playing track changes with the scene.
-  if (_isMusicOpen && SceneMusic().path != _playingClip) {
-    _isMusicOpen = false;
-    PlayMusic();
+  if (!_isMusicOpen) return;
+  if (MusicForScene().path != _playingClip) {
+    // Another piece: the playing one fades out first (Update starts the scene's).
+    if (_fading != Fading::Out) {
+      _fading = Fading::Out;
+      Tell("fade");
+    }
+  } else if (_fading == Fading::Out) {
+    _fading = Fading::In;  // back to the piece that was leaving
   }
 }
 
-const eng::AssetRef& AudioManager::SceneMusic() const {
-  bool home =
-      !eng::World::HasCurrent() || eng::World::Current().activeScene().name == HomeSceneName;
-  return home || levelMusic.empty() ? bgMusic : levelMusic;
+void AudioManager::Update() {
+  if (!IsRegisteredInstance() || _fading == Fading::None) return;
+  float dt = std::max(eng::Time().unscaledDeltaTime, 0.f);
+  if (_fading == Fading::Out) {
+    _fade -= dt / FadeOutSeconds;
+    if (_fade > 0) {
+      ApplyVolume();
+      return;
+    }
+    _fade = 0;
+    _fading = Fading::In;
+    StartMusicForScene();
+    Tell("play");
+    return;
+  }
+  _fade += dt / FadeInSeconds;
+  if (_fade >= 1) {
+    _fade = 1;
+    _fading = Fading::None;
+  }
+  ApplyVolume();
+}
+
+const eng::AssetRef& AudioManager::MusicForScene() const {
+  if (!eng::World::HasCurrent()) return bgMusic;
+  auto* own = eng::World::Current().FindObjectOfType<SceneMusic>();
+  return own && !own->clip.empty() ? own->clip : bgMusic;
+}
+
+void AudioManager::StartMusicForScene() {
+  eng::AudioSource* source = Source();
+  if (!source) return;
+  source->clip = MusicForScene();
+  source->loop = true;
+  ApplyVolume();
+  source->Play();
+  _playingClip = source->clip.path;
+}
+
+void AudioManager::ApplyVolume() {
+  if (eng::AudioSource* source = Source())
+    source->volume(MusicVolume() * currentMusicVolume * _fade);
 }
 
 eng::AudioSource* AudioManager::Source() { return audioSource.get(); }
 
 void AudioManager::ChangeMusicVolume(float volume) {
   currentMusicVolume = volume;
-  if (eng::AudioSource* source = Source()) source->volume(MusicVolume() * volume);
+  ApplyVolume();
   Tell("volume");
 }
 
@@ -101,20 +145,17 @@ void AudioManager::ResetMusicVolume() {
 
 void AudioManager::PlayMusic() {
   if (_isMusicOpen) return;
-  eng::AudioSource* source = Source();
   _isMusicOpen = true;
-  if (source) {
-    source->clip = SceneMusic();
-    source->loop = true;
-    source->volume(MusicVolume() * currentMusicVolume);
-    source->Play();
-    _playingClip = source->clip.path;
-  }
+  _fading = Fading::None;
+  _fade = 1;
+  StartMusicForScene();
   Tell("play");
 }
 
 void AudioManager::StopMusic() {
   _isMusicOpen = false;
+  _fading = Fading::None;
+  _fade = 1;
   if (eng::AudioSource* source = Source()) source->Stop();
   _playingClip.clear();
   Tell("stop");
@@ -163,12 +204,12 @@ void AudioManager::Register() {
   eng::Registry::Get()
       .Type<AudioManager>("AudioManager")
       .field("bgMusic", &AudioManager::bgMusic)
-      .field("levelMusic", &AudioManager::levelMusic)
       .field("audioSource", &AudioManager::audioSource)
       .field("pausedMusic", &AudioManager::pausedMusic)
       .field("playMusic", &AudioManager::playMusic)
       .field("playSound", &AudioManager::playSound)
       .field("pausedSound", &AudioManager::pausedSound);
+  eng::Registry::Get().Type<SceneMusic>("SceneMusic").field("clip", &SceneMusic::clip);
   UiLinks::invertMusic = [](eng::UIImage* image) { Instance()->InvertMusic(image); };
   UiLinks::invertSound = InvertSound;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The background music and the two sound switches. One music track plays at a time: the menu
-// piece on the home screen, the level piece anywhere else, each looping. Its volume is the
-// profile's MusicVolume (0..1) times a factor: 1 on the home screen, DimMusicVolume elsewhere.
+// The background music and the two sound switches. One music track plays at a time, looping:
+// the piece the active scene asks for through a SceneMusic component (each season look of the
+// levels brings its own with the level's background), else the menu theme (bgMusic: the home
+// screen with its season map, the mini-games hub, scenes without a look). Its volume is the
+// profile's MusicVolume (0..1) times a factor (1 on the home screen, DimMusicVolume elsewhere)
+// times the fade.
 //
 // Rules:
 // - Music stays off until the profile has loaded; then it plays when MusicVolume > 0, and
@@ -11,8 +14,14 @@
 // - On every scene change after start-up: the home screen restores the factor 1 and takes the
 //   loading panel away (the first home screen keeps its panel for the loading bar); any other
 //   scene dims the music. The banner advert shows and hides itself by scene (Banner).
-// - Every change of the music is reported under "music" (scene, clip, playing, factor, volume)
-//   and written to the console.
+// - A scene that asks for another piece than the one playing fades it out over FadeOutSeconds,
+//   starts its own from the beginning and fades that in over FadeInSeconds (real seconds: a
+//   paused game fades too). A scene asking for the playing piece leaves it running; one asking
+//   for it again during its fade-out fades it back in. Switching the music on starts the
+//   scene's piece at once, switching it off stops it at once.
+// - Every change of the music is reported under "music" (did, scene, clip, open, playing,
+//   factor, volume) and written to the console: "play" names the piece that starts, "fade" the
+//   piece that is fading out for the scene's.
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -30,9 +39,11 @@ class AudioManager : public GenericSingletonClass<AudioManager> {
   static bool IsSoundOpen() { return _isSoundOpen; }
   static void IsSoundOpen(bool value) { _isSoundOpen = value; }
 
+  static constexpr float FadeOutSeconds = 0.4f;
+  static constexpr float FadeInSeconds = 0.8f;
+
   // Level data.
-  eng::AssetRef bgMusic;                      // the home screen's piece
-  eng::AssetRef levelMusic;                   // the levels' piece; empty: bgMusic everywhere
+  eng::AssetRef bgMusic;                      // the menu theme, for scenes without SceneMusic
   eng::Handle<eng::AudioSource> audioSource;  // made on the manager's object when not set
   eng::AssetRef pausedMusic, playMusic, playSound, pausedSound;  // toggle icons
 
@@ -41,6 +52,7 @@ class AudioManager : public GenericSingletonClass<AudioManager> {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   void StopMusic();
@@ -53,8 +65,11 @@ class AudioManager : public GenericSingletonClass<AudioManager> {
   static void InvertSound(eng::UIImage* soundImage);
 
   // The clip the current scene plays.
-  const eng::AssetRef& SceneMusic() const;
+  const eng::AssetRef& MusicForScene() const;
   eng::AudioSource* Source();
+  // The path of the piece on the source ("" when stopped) and the fade's gain (0..1).
+  const std::string& PlayingClip() const { return _playingClip; }
+  float fade() const { return _fade; }
 
   // Back to the state of a fresh run, for tests.
   static void ResetSwitches() {
@@ -69,11 +84,25 @@ class AudioManager : public GenericSingletonClass<AudioManager> {
   void OnLoadingCompleted();
   void OnActiveSceneChanged(const std::string& sceneName);
   void Tell(const std::string& what);
+  void ApplyVolume();
+  void StartMusicForScene();
+
+  enum class Fading { None, Out, In };
 
   static inline bool _isMusicOpen = false;
   static inline bool _isSoundOpen = false;
   std::string _playingClip;  // path of the clip on the source
+  Fading _fading = Fading::None;
+  float _fade = 1;
   eng::Connection _loadingCompleted;
   eng::World* _world = nullptr;
   eng::Event<int, const std::string&>::Id _sceneChangedId = 0;
+};
+
+// The music a scene plays instead of the menu theme: the first active one in the loaded scenes
+// names its piece. The level background templates carry one each, so a level's music follows
+// its season look; a scene may carry its own instead.
+class SceneMusic : public eng::Component {
+ public:
+  eng::AssetRef clip;
 };

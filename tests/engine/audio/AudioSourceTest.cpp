@@ -208,10 +208,10 @@ TEST(AudioClip, LengthsOfTheShippedSoundsAreKnownWithoutADevice) {
     float seconds;
   };
   const Case cases[] = {
-      {"sounds/engine-small.wav", 1.f},
-      {"sounds/part-hydraulic.wav", 1.f},
-      {"sounds/music-menu.ogg", 32.f},
-      {"sounds/music-level.ogg", 40.f},
+      {"sounds/engine-small.wav", 1.f},    {"sounds/part-hydraulic.wav", 1.f},
+      {"sounds/music-menu.ogg", 32.f},     {"sounds/music-summer.ogg", 28.16f},
+      {"sounds/music-autumn.ogg", 38.4f},  {"sounds/music-winter.ogg", 32.64f},
+      {"sounds/music-desert.ogg", 35.84f},
   };
   fs::path root = eng::DefaultContentRoot();
   for (const Case& c : cases) {

@@ -179,24 +179,83 @@ TEST_F(AudioSettings, LeavingTheSceneWithThePanelOpenKeepsTheVolumes) {
   EXPECT_FLOAT_EQ(stored["SoundVolume"].get<float>(), 0.7f);
 }
 
-TEST_F(AudioSettings, LevelsPlayTheLevelPieceDimmedAndHomeRestoresIt) {
+TEST_F(AudioSettings, EachLevelFadesToItsSeasonsPieceDimmedAndHomeBackToTheMenuTheme) {
   StoreVolumes(1.f, 0.8f);
   LoadHome();
-  ASSERT_TRUE(host->LoadBuildIndex(1)) << host->errors()[0];
-  host->Step(2);
-  EXPECT_EQ(Source().clip.path, "sounds/music-level.ogg");
-  EXPECT_TRUE(Source().isPlaying());
-  EXPECT_FLOAT_EQ(AudioManager::Instance()->currentMusicVolume, AudioManager::DimMusicVolume);
-  EXPECT_NEAR(Source().volume(), 0.8f * 0.3f, 1e-5);
-  nlohmann::json last = eng::Report::Data()["music"].back();
-  EXPECT_EQ(last["scene"], "S1L1");
-  EXPECT_NEAR(last["factor"].get<float>(), 0.3f, 1e-6);
-  ASSERT_TRUE(host->LoadBuildIndex(0)) << host->errors()[0];
-  host->Step(2);
-  EXPECT_EQ(Source().clip.path, "sounds/music-menu.ogg");
-  EXPECT_FLOAT_EQ(Source().volume(), 0.8f);
+  struct Case {
+    int index;
+    const char* scene;
+    const char* clip;
+    float factor;
+  } cases[] = {
+      {1, "S1L1", "sounds/music-summer.ogg", AudioManager::DimMusicVolume},
+      {2, "S1L2", "sounds/music-winter.ogg", AudioManager::DimMusicVolume},
+      {3, "S1L3", "sounds/music-desert.ogg", AudioManager::DimMusicVolume},
+      {7, "S1L7", "sounds/music-autumn.ogg", AudioManager::DimMusicVolume},
+      {0, "Home", "sounds/music-menu.ogg", 1},
+  };
+  std::string before = "sounds/music-menu.ogg";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    ASSERT_TRUE(host->LoadBuildIndex(c.index)) << host->errors()[0];
+    host->Step(2);
+    // The piece that was playing fades out first...
+    EXPECT_EQ(Source().clip.path, before);
+    EXPECT_GT(AudioManager::Instance()->fade(), 0.f);
+    EXPECT_LT(AudioManager::Instance()->fade(), 1.f);
+    EXPECT_LT(Source().volume(), 0.8f * c.factor);
+    Run(AudioManager::FadeOutSeconds);
+    // ...then the scene's own piece comes in from silence and rises to the music volume.
+    EXPECT_EQ(Source().clip.path, c.clip);
+    EXPECT_TRUE(Source().isPlaying());
+    EXPECT_LT(AudioManager::Instance()->fade(), 0.5f);
+    Run(AudioManager::FadeInSeconds);
+    EXPECT_FLOAT_EQ(AudioManager::Instance()->fade(), 1.f);
+    EXPECT_FLOAT_EQ(AudioManager::Instance()->currentMusicVolume, c.factor);
+    EXPECT_NEAR(Source().volume(), 0.8f * c.factor, 1e-5);
+    // The report says which piece started in which scene.
+    nlohmann::json plays = nlohmann::json::array();
+    for (const auto& entry : eng::Report::Data()["music"])
+      if (entry["did"] == "play") plays.push_back(entry);
+    ASSERT_FALSE(plays.empty());
+    EXPECT_EQ(plays.back()["scene"], c.scene);
+    EXPECT_EQ(plays.back()["clip"], c.clip);
+    before = c.clip;
+  }
   // Back from a level, the loading panel is taken away at once.
   EXPECT_FALSE(MainMenu::Instance->loadingPanel->activeSelf());
+}
+
+TEST_F(AudioSettings, ALevelOfTheSameLookKeepsThePieceRunning) {
+  LoadHome();
+  ASSERT_TRUE(host->LoadBuildIndex(1)) << host->errors()[0];  // summer
+  Run(AudioManager::FadeOutSeconds + AudioManager::FadeInSeconds + 0.5f);
+  ASSERT_EQ(Source().clip.path, "sounds/music-summer.ogg");
+  float into = Source().time();
+  size_t entries = eng::Report::Data()["music"].size();
+  ASSERT_TRUE(host->LoadBuildIndex(4)) << host->errors()[0];  // summer too
+  host->Step(2);
+  EXPECT_EQ(Source().clip.path, "sounds/music-summer.ogg");
+  EXPECT_GT(Source().time(), into);  // not started again
+  EXPECT_FLOAT_EQ(AudioManager::Instance()->fade(), 1.f);
+  for (size_t i = entries; i < eng::Report::Data()["music"].size(); ++i)
+    EXPECT_EQ(eng::Report::Data()["music"][i]["did"], "volume");
+}
+
+TEST_F(AudioSettings, MusicSwitchedOffDuringAFadeStaysOffAndOnAgainPlaysTheScenesPiece) {
+  LoadHome();
+  ASSERT_TRUE(host->LoadBuildIndex(2)) << host->errors()[0];  // winter
+  host->Step(2);
+  ASSERT_LT(AudioManager::Instance()->fade(), 1.f);
+  AudioManager::Instance()->InvertMusic(nullptr);
+  Run(AudioManager::FadeOutSeconds + AudioManager::FadeInSeconds);
+  EXPECT_FALSE(AudioManager::IsMusicOpen());
+  EXPECT_FALSE(Source().isPlaying());
+  AudioManager::Instance()->InvertMusic(nullptr);
+  EXPECT_TRUE(Source().isPlaying());
+  EXPECT_EQ(Source().clip.path, "sounds/music-winter.ogg");
+  EXPECT_FLOAT_EQ(AudioManager::Instance()->fade(), 1.f);
+  EXPECT_NEAR(Source().volume(), AudioManager::DimMusicVolume, 1e-5);
 }
 
 }  // namespace

@@ -119,6 +119,32 @@ bool ImpactLimiter::Admit(float impulse, uint64_t a, uint64_t b) {
   return true;
 }
 
+float MagnetMoments::Hit(uint64_t load, float impulse, bool pulling) {
+  if (!pulling || !held_.insert(load).second) return 0;
+  ++SoundFacts::Get().magnetClanks;
+  return std::max(ImpactLoudness(impulse), MagnetClankFloor);
+}
+
+void MagnetMoments::Leave(uint64_t load) { held_.erase(load); }
+
+bool MagnetMoments::Pull(bool pulling) {
+  bool letGo = pulling_ && !pulling && !held_.empty();
+  pulling_ = pulling;
+  if (!letGo) return false;
+  held_.clear();
+  ++SoundFacts::Get().magnetReleases;
+  return true;
+}
+
+bool RopeStop::Follow(float scale, float minScale, float maxScale, float stick) {
+  int end = scale <= minScale ? -1 : scale >= maxScale ? 1 : 0;
+  // Only a stick pushing into the end knocks: a rope resting at its end is quiet.
+  bool knock = end != 0 && end != end_ && stick * float(end) > 0;
+  if (end == 0 || knock) end_ = end;
+  if (knock) ++SoundFacts::Get().ropeStops;
+  return knock;
+}
+
 void SoundFacts::Engine(float pitch, float volume) {
   if (!engineSeen) {
     engineMinPitch = engineMaxPitch = pitch;
@@ -143,6 +169,11 @@ Published& P() {
 
 float Rounded(float v) { return std::round(v * 1000) / 1000; }
 
+int ByPart(const SoundFacts& f, const std::string& kind) {
+  auto it = f.whinesByPart.find(kind);
+  return it == f.whinesByPart.end() ? 0 : it->second;
+}
+
 }  // namespace
 
 SoundFacts& SoundFacts::Get() {
@@ -165,8 +196,9 @@ SoundFacts& SoundFacts::Get() {
             {"quiet", f.impactsQuiet},
             {"held", f.impactsHeld},
             {"loudest", Rounded(f.loudestImpact)}}},
-          {"rope", {{"creaks", f.ropeCreaks}}},
-          {"magnet", {{"hums", f.magnetHums}, {"clanks", f.magnetClanks}}}};
+          {"rope", {{"reels", ByPart(f, "rope")}, {"stops", f.ropeStops}}},
+          {"magnet",
+           {{"hums", f.magnetHums}, {"clanks", f.magnetClanks}, {"releases", f.magnetReleases}}}};
     });
   return p.facts;
 }

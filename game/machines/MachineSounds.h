@@ -19,12 +19,19 @@
 //   with the square root of the impulse up to 1 at ImpactFull. At most ImpactsPerFrame play in a
 //   frame, and one body sounds at most once per ImpactBodyGap game seconds, so a falling pile
 //   of crates does not machine-gun.
+// - The lifting magnet hums while it pulls (a whine, counted as a hum each time it switches
+//   on); a load that hits it while it pulls clanks once, at a loudness from the hit's impulse
+//   but never under MagnetClankFloor, and is held from then until it leaves the field; when
+//   the magnet stops pulling with loads held, it lets go with one click.
+// - A rope that its stick runs into either end of the drum knocks once (a stop); it knocks
+//   again only after it has left that end.
 // - Everything heard is counted in the report fact "sound" (see SoundFacts), whether or not a
 //   device plays it, so a headless run proves it.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace eng {
 class AudioSource;
@@ -91,6 +98,33 @@ class ImpactLimiter {
   std::unordered_map<uint64_t, float> lastHeard_;
 };
 
+constexpr float MagnetClankFloor = 0.45f;
+
+// What the magnet sounds from its hits and its pull.
+class MagnetMoments {
+ public:
+  // A load hit the magnet with this impulse: the clank's loudness, or 0 for no clank (the
+  // magnet does not pull, or the load is held already).
+  float Hit(uint64_t load, float impulse, bool pulling);
+  void Leave(uint64_t load);  // the load left the field
+  // The magnet's pull this frame: true when it has just let go of held loads (the click).
+  bool Pull(bool pulling);
+  size_t held() const { return held_.size(); }
+
+ private:
+  std::unordered_set<uint64_t> held_;
+  bool pulling_ = false;
+};
+
+// The knock of a rope running into either end: true on the frame it gets there.
+class RopeStop {
+ public:
+  bool Follow(float scale, float minScale, float maxScale, float stick);
+
+ private:
+  int end_ = 0;  // -1 at the short end, 1 at the long end, 0 in between
+};
+
 // Counters of what was heard, published as the report's live fact "sound".
 struct SoundFacts {
   float engineMinPitch = 0, engineMaxPitch = 0, engineMaxVolume = 0;
@@ -101,8 +135,8 @@ struct SoundFacts {
   int impactsQuiet = 0;          // under the floor
   int impactsHeld = 0;           // over the frame's limit or too soon for the body
   float loudestImpact = 0;
-  int ropeCreaks = 0;
-  int magnetHums = 0, magnetClanks = 0;
+  int ropeStops = 0;
+  int magnetHums = 0, magnetClanks = 0, magnetReleases = 0;
 
   void Engine(float pitch, float volume);
   static SoundFacts& Get();  // published on first use

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/physics/HingeJoint2D.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PointEffector2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Joystick.h"
@@ -17,15 +18,17 @@
 
 // Shared --------------------------------------------------------------------------------------
 
-void PartControllerBase::Claim(eng::Handle<eng::AudioSource>& sound) {
+void PartControllerBase::Claim(eng::Handle<eng::AudioSource>& sound, const eng::AssetRef& own) {
   _machineController = object()->GetComponentInParent<MachineController>();
   _cloudVariables = CloudVariables::Instance();
   MachineController* machine = _machineController.get();
-  if (!machine || machine->movingPartSound.empty()) return;
+  if (!machine) return;
+  const eng::AssetRef& clip = own.empty() ? machine->movingPartSound : own;
+  if (clip.empty()) return;
   auto* source = object()->AddComponent<eng::AudioSource>();
   source->loop = true;
   source->playOnAwake = false;
-  source->clip = machine->movingPartSound;
+  source->clip = clip;
   sound = source;
   if (MovingParts* slot = Slot()) slot->audioSource = source;
 }
@@ -51,6 +54,12 @@ float PartControllerBase::SoundVolume() const {
 void PartControllerBase::FollowWhine(eng::AudioSource* source, const char* kind, float share) {
   _whine.Follow(source, kind, share, SoundVolume(), AudioManager::IsSoundOpen(),
                 eng::Time().deltaTime);
+}
+
+void PartControllerBase::PlayOnce(eng::AudioSource* source, const eng::AssetRef& clip,
+                                  float volume) {
+  if (source && !clip.empty() && AudioManager::IsSoundOpen())
+    source->PlayOneShot(clip, volume * SoundVolume());
 }
 
 void PartControllerBase::OnDisable() {
@@ -194,15 +203,50 @@ void RopeExtender::Update() {
   r->localScale(s);
   float reach = std::abs(efficiency * slot->force / Divisor);
   FollowWhine(ropeAudioSource.get(), "rope", reach > 0 ? std::abs(s.y - was) / reach : 0.f);
+  float push = efficiency * slot->force * value * (slot->inverse ? -1.f : 1.f);
+  if (_stop.Follow(s.y, minScale, maxScale, push)) PlayOnce(ropeAudioSource.get(), stopSound, 1);
 }
 
 // Magnets -------------------------------------------------------------------------------------
 
-void MagnetManager::Awake() { Claim(audioSource); }
+namespace {
+
+uint64_t Identity(const eng::Object* o) { return (uint64_t(o->Slot()) << 32) | o->Generation(); }
+
+}  // namespace
+
+void MagnetManager::Awake() { Claim(audioSource, sound); }
 
 void MagnetManager::Start() {
   _hasSlot = true;
   _pointEffector = GetComponent<eng::PointEffector2D>();
+  _body = eng::Handle<eng::Component>(object()->GetComponentInParent<eng::Rigidbody2D>());
+  // Held weakly as a component: the part controllers' Slot() hides the object slot.
+  eng::Handle<eng::Component> self(static_cast<eng::Component*>(this));
+  _hits = eng::PhysicsSystem::Of(eng::World::Current())
+              .reports()
+              .hits.Connect([self](const eng::Hit& hit) {
+                if (eng::Component* me = self.get()) static_cast<MagnetManager*>(me)->OnHit(hit);
+              });
+}
+
+void MagnetManager::OnHit(const eng::Hit& hit) {
+  if (!_body || !isActiveAndEnabled()) return;
+  bool ours = hit.bodyA == _body, theirs = hit.bodyB == _body;
+  if (ours == theirs) return;
+  eng::Object* load = (ours ? hit.b : hit.a).get();
+  // Only what the field pulls clanks: its layers, with a body of its own.
+  eng::PointEffector2D* field = _pointEffector.get();
+  if (!load || !field || !(ours ? hit.bodyB : hit.bodyA)) return;
+  if (!field->colliderMask.empty() &&
+      !(eng::PhysicsSystem::LayerMask(field->colliderMask) & (1u << load->layer)))
+    return;
+  if (float loudness = _moments.Hit(Identity(load), hit.impulse, _pulling))
+    PlayOnce(audioSource.get(), grabSound, loudness);
+}
+
+void MagnetManager::OnOverlapEnd(const eng::Contact& c) {
+  if (eng::Object* other = c.other.get()) _moments.Leave(Identity(other));
 }
 
 void MagnetManager::Update() {
@@ -217,4 +261,6 @@ void MagnetManager::Update() {
   bool wasOn = _whine.on();
   FollowWhine(audioSource.get(), "magnet", std::max(value, 0.f));
   if (_whine.on() && !wasOn) ++machine_sound::SoundFacts::Get().magnetHums;
+  _pulling = value >= machine_sound::WhineStart;
+  if (_moments.Pull(_pulling)) PlayOnce(audioSource.get(), releaseSound, 1);
 }

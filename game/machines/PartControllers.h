@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/physics/ContactReports.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/PointEffector2D.h"
 #include "game/core/CloudVariables.h"
@@ -30,8 +32,11 @@ class PartControllerBase : public eng::Component {
   int partIndexAtMachineController = 0;
 
  protected:
-  // Finds the vehicle and adds the part's looping sound when the vehicle has one.
-  void Claim(eng::Handle<eng::AudioSource>& sound);
+  // Finds the vehicle and adds the part's looping sound: `own` when set, else the vehicle's
+  // movingPartSound when it has one.
+  void Claim(eng::Handle<eng::AudioSource>& sound, const eng::AssetRef& own = {});
+  // Plays a one-shot on the part's sound source at volume x SoundVolume, when sound is on.
+  void PlayOnce(eng::AudioSource* source, const eng::AssetRef& clip, float volume);
   MovingParts* Slot() const;
   bool VehicleActive() const;
   float SoundVolume() const;
@@ -94,9 +99,13 @@ class RopeExtender : public PartControllerBase {
   float efficiency = 1;
   eng::Handle<eng::Object> rope;
   eng::Handle<eng::AudioSource> ropeAudioSource;
+  eng::AssetRef stopSound;  // the knock at either end of the drum
 
   void Awake() override;
   void Update() override;
+
+ private:
+  machine_sound::RopeStop _stop;
 };
 
 class MagnetManager : public PartControllerBase {
@@ -104,12 +113,21 @@ class MagnetManager : public PartControllerBase {
   JoystickDirection joystickDirection = JoystickDirection::Vertical;
   float forceAdjustment = 500;
   eng::Handle<eng::AudioSource> audioSource;
+  eng::AssetRef sound;         // its hum; empty: the vehicle's movingPartSound
+  eng::AssetRef grabSound;     // a load clanking onto it
+  eng::AssetRef releaseSound;  // letting go
 
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnOverlapEnd(const eng::Contact& c) override;
   float GetJoyStickValue() const { return StickValue(joystickDirection); }
 
  private:
+  void OnHit(const eng::Hit& hit);
   eng::Handle<eng::PointEffector2D> _pointEffector;
+  eng::Handle<eng::Component> _body;  // the magnet's rigid body
+  eng::Connection _hits;
+  machine_sound::MagnetMoments _moments;
+  bool _pulling = false;
 };

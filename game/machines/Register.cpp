@@ -109,11 +109,15 @@ void RegisterMachines() {
       .field("maxScale", &RopeExtender::maxScale)
       .field("efficiency", &RopeExtender::efficiency)
       .field("rope", &RopeExtender::rope)
+      .field("stopSound", &RopeExtender::stopSound)
       .base<PartControllerBase>();
   r.Type<MagnetManager>("MagnetManager")
       .field("joystickDirection", &MagnetManager::joystickDirection)
       .base<PartControllerBase>()
-      .field("forceAdjustment", &MagnetManager::forceAdjustment);
+      .field("forceAdjustment", &MagnetManager::forceAdjustment)
+      .field("sound", &MagnetManager::sound)
+      .field("grabSound", &MagnetManager::grabSound)
+      .field("releaseSound", &MagnetManager::releaseSound);
   r.Type<EyeCam>("EyeCam")
       .field("eyeVCam", &EyeCam::eyeVCam)
       .field("speed", &EyeCam::speed)

@@ -80,3 +80,54 @@ TEST(ImpactLimiter, APileOfHitsPlaysAFewAndEachBodyRestsBetweenKnocks) {
 }
 
 }  // namespace
+
+TEST(MagnetMoments, ALoadClanksOnceWhenPulledInAndTheMagnetClicksWhenItLetsGo) {
+  SoundFacts::Reset();
+  MagnetMoments magnet;
+  magnet.Pull(true);
+  // A light touch still clanks audibly, a hard one up to full; a held load does not again.
+  EXPECT_FLOAT_EQ(magnet.Hit(1, 0.5f, true), MagnetClankFloor);
+  EXPECT_FLOAT_EQ(magnet.Hit(2, ImpactFull, true), 1.f);
+  EXPECT_FLOAT_EQ(magnet.Hit(1, ImpactFull, true), 0.f);
+  EXPECT_EQ(magnet.held(), 2u);
+  // One load drops out of the field; switching off lets go of the other with one click.
+  magnet.Leave(2);
+  EXPECT_FALSE(magnet.Pull(true));
+  EXPECT_TRUE(magnet.Pull(false));
+  EXPECT_FALSE(magnet.Pull(false));
+  EXPECT_EQ(magnet.held(), 0u);
+  // Switched off, a load knocking against it is an ordinary hit, and nothing is let go.
+  EXPECT_FLOAT_EQ(magnet.Hit(3, ImpactFull, false), 0.f);
+  magnet.Pull(true);
+  EXPECT_FALSE(magnet.Pull(false));
+  EXPECT_EQ(SoundFacts::Get().magnetClanks, 2);
+  EXPECT_EQ(SoundFacts::Get().magnetReleases, 1);
+}
+
+TEST(RopeStop, KnocksOnceWhenTheStickRunsTheRopeIntoAnEnd) {
+  SoundFacts::Reset();
+  RopeStop stop;
+  struct Frame {
+    float scale, push;
+    bool knock;
+  } frames[] = {
+      {0.5f, 1, false},   // reeling out in the middle
+      {1.0f, 1, true},    // reaches the long end
+      {1.0f, 1, false},   // held against it
+      {1.0f, 0, false},   // let go
+      {1.0f, 1, false},   // pushed again without leaving the end
+      {0.8f, -1, false},  // reeling in
+      {0.2f, -1, true},   // the short end
+      {0.2f, 1, false},   // pushing away from an end is no knock
+      {0.6f, 1, false},
+      {1.0f, 1, true},  // the long end again
+  };
+  int knocks = 0;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.scale);
+    bool knock = stop.Follow(f.scale, 0.2f, 1.0f, f.push);
+    EXPECT_EQ(knock, f.knock);
+    knocks += knock;
+  }
+  EXPECT_EQ(SoundFacts::Get().ropeStops, knocks);
+}

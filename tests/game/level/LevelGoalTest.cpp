@@ -30,7 +30,8 @@ bool Overlap(const eng::Rect& a, const eng::Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// The exit's post, flag and sign, in window pixels as the start camera shows them.
+// The exit's post, flag and sign, in window pixels as the start camera shows them (not the halo
+// drawn behind the level around it, which may pass under a control).
 eng::Rect ExitOnScreen(eng::Object* exit, const eng::Camera& camera) {
   eng::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
   auto take = [&](eng::Vec2 p) {
@@ -49,7 +50,7 @@ eng::Rect ExitOnScreen(eng::Object* exit, const eng::Camera& camera) {
   for (auto* renderer : renderers) {
     eng::Vec2 c;
     float r = 0;
-    if (!renderer->WorldBounds(c, r)) continue;
+    if (renderer->sortingOrder < 0 || !renderer->WorldBounds(c, r)) continue;
     take(c - eng::Vec2{r, r});
     take(c + eng::Vec2{r, r});
   }

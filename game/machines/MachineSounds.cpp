@@ -1,10 +1,21 @@
 #include "game/machines/MachineSounds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Object.h"
 #include "engine/core/Report.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/WheelJoint2D.h"
+#include "game/core/CloudVariables.h"
+#include "game/ui/AudioManager.h"
 
 namespace machine_sound {
 
@@ -84,6 +95,23 @@ const char* MaterialName(Material m) {
   return "metal";
 }
 
+Material MaterialOf(bool wheel, const std::string& nameA, const std::string& nameB) {
+  auto says = [&](std::initializer_list<const char*> words) {
+    for (const std::string* name : {&nameA, &nameB}) {
+      std::string n = *name;
+      std::transform(n.begin(), n.end(), n.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      for (const char* w : words)
+        if (n.find(w) != std::string::npos) return true;
+    }
+    return false;
+  };
+  if (wheel) return Material::Stone;  // a tyre thuds
+  if (says({"crate", "wood"})) return Material::Wood;
+  if (says({"stone", "rock"})) return Material::Stone;
+  return Material::Metal;
+}
+
 float ImpactLoudness(float impulse) {
   if (!std::isfinite(impulse) || impulse < ImpactFloor) return 0;
   // Loudness grows slower than the impulse, so a light knock is still heard and a crash
@@ -143,6 +171,75 @@ bool RopeStop::Follow(float scale, float minScale, float maxScale, float stick) 
   if (end == 0 || knock) end_ = end;
   if (knock) ++SoundFacts::Get().ropeStops;
   return knock;
+}
+
+const eng::AssetRef& ImpactSoundSet::Of(Material m) const {
+  switch (m) {
+    case Material::Wood:
+      return wood;
+    case Material::Stone:
+      return stone;
+    case Material::Metal:
+      break;
+  }
+  return metal;
+}
+
+ImpactSoundSystem::ImpactSoundSystem(eng::World& world) : world_(&world) {
+  hits_ = eng::PhysicsSystem::Of(world).reports().hits.Connect(
+      [this](const eng::Hit& hit) { OnHit(hit); });
+}
+
+ImpactSoundSystem& ImpactSoundSystem::Of(eng::World& world) {
+  if (auto* s = world.GetSystem<ImpactSoundSystem>()) return *s;
+  return *world.AddOwnedSystem(std::make_unique<ImpactSoundSystem>(world));
+}
+
+bool ImpactSoundSystem::IsWheel(const eng::Handle<eng::Component>& body) {
+  eng::Component* b = body.get();
+  if (!b) return false;
+  for (eng::WheelJoint2D* j : world_->Live<eng::WheelJoint2D>())
+    if (j->connectedBody && j->connectedBody.get() == b) return true;
+  return false;
+}
+
+ImpactSoundSet* ImpactSoundSystem::Set() {
+  if (eng::Object* o = set_.get()) return o->GetComponent<ImpactSoundSet>();
+  if (missing_) return nullptr;
+  eng::Object* o = eng::SceneLoader::Get().Instantiate("sounds/impacts");
+  ImpactSoundSet* set = o ? o->GetComponent<ImpactSoundSet>() : nullptr;
+  if (!set || !o->GetComponent<eng::AudioSource>()) {
+    missing_ = true;
+    if (o) world_->Destroy(o);
+    return nullptr;
+  }
+  set_ = o;
+  return set;
+}
+
+void ImpactSoundSystem::OnHit(const eng::Hit& hit) {
+  eng::Object* a = hit.a.get();
+  eng::Object* b = hit.b.get();
+  if (!a || !b) return;
+  const eng::TimeState& t = eng::Time();
+  limiter_.BeginFrame(long(t.frameCount), t.time);
+  auto key = [](const eng::Handle<eng::Component>& body) -> uint64_t {
+    eng::Component* c = body.get();
+    return c ? (uint64_t(c->Slot()) << 32) | c->Generation() : 0;
+  };
+  if (!limiter_.Admit(hit.impulse, key(hit.bodyA), key(hit.bodyB))) return;
+  Material m = MaterialOf(IsWheel(hit.bodyA) || IsWheel(hit.bodyB), a->name, b->name);
+  float loudness = ImpactLoudness(hit.impulse);
+  SoundFacts& f = SoundFacts::Get();
+  ++f.impacts[size_t(m)];
+  f.loudestImpact = std::max(f.loudestImpact, loudness);
+  // Counted whether or not a device plays it; the clips load only for a device.
+  if (!AudioManager::IsSoundOpen() || !eng::Audio::Available()) return;
+  if (ImpactSoundSet* set = Set()) {
+    CloudVariables* profile = CloudVariables::Instance();
+    set->object()->GetComponent<eng::AudioSource>()->PlayOneShot(
+        set->Of(m), loudness * (profile ? profile->SoundVolume() : 1.f));
+  }
 }
 
 void SoundFacts::Engine(float pitch, float volume) {

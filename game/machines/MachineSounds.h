@@ -15,6 +15,11 @@
 //   raises the pitch a little on top of the wheel speed.
 // - A whine starts when its part moves (share above WhineStart) and stops once the part has
 //   stood still for WhineRelease game seconds, so a stick held against an end stop is silent.
+// - Hits between bodies (the physics' hit reports) knock in one of three materials: a tyre's
+//   landing or anything named stone or rock thuds (stone), anything named crate or wood knocks
+//   (wood), the rest (steel bodies, booms, cargo) clanks (metal); the same sides as the effects
+//   choose dust, chips or sparks. The clips are the ImpactSoundSet of the template
+//   sounds/impacts, put into the scene on the first hit a device is to play.
 // - An impact plays when its impulse (newton seconds) reaches ImpactFloor; loudness grows
 //   with the square root of the impulse up to 1 at ImpactFull. At most ImpactsPerFrame play in a
 //   frame, and one body sounds at most once per ImpactBodyGap game seconds, so a falling pile
@@ -32,6 +37,12 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/World.h"
+#include "engine/data/AssetRef.h"
+#include "engine/physics/ContactReports.h"
 
 namespace eng {
 class AudioSource;
@@ -79,6 +90,8 @@ constexpr int ImpactsPerFrame = 3;
 constexpr float ImpactBodyGap = 0.15f;  // seconds
 
 enum class Material { Metal, Wood, Stone };
+// The material a hit knocks in, from its two sides: is either a wheel, and the sides' names.
+Material MaterialOf(bool wheel, const std::string& nameA, const std::string& nameB);
 const char* MaterialName(Material m);
 // 0 below the floor, then up to 1 at ImpactFull.
 float ImpactLoudness(float impulse);
@@ -123,6 +136,32 @@ class RopeStop {
 
  private:
   int end_ = 0;  // -1 at the short end, 1 at the long end, 0 in between
+};
+
+// The clips the impacts play, by material; the template sounds/impacts holds one with an
+// AudioSource to play them on.
+class ImpactSoundSet : public eng::Component {
+ public:
+  eng::AssetRef metal, wood, stone;
+  const eng::AssetRef& Of(Material m) const;
+};
+
+// Listens to a world's hits and knocks for the ones the limiter lets through.
+class ImpactSoundSystem final : public eng::System {
+ public:
+  explicit ImpactSoundSystem(eng::World& world);
+  static ImpactSoundSystem& Of(eng::World& world);
+
+ private:
+  void OnHit(const eng::Hit& hit);
+  bool IsWheel(const eng::Handle<eng::Component>& body);
+  ImpactSoundSet* Set();
+
+  eng::World* world_;
+  eng::Connection hits_;
+  ImpactLimiter limiter_;
+  eng::Handle<eng::Object> set_;
+  bool missing_ = false;  // the template did not load: silent, still counted
 };
 
 // Counters of what was heard, published as the report's live fact "sound".

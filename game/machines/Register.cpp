@@ -12,6 +12,7 @@
 #include "game/machines/MachineController.h"
 #include "game/machines/MachineEfficiency.h"
 #include "game/machines/MachineHealthAlert.h"
+#include "game/machines/MachineSounds.h"
 #include "game/machines/MotorController.h"
 #include "game/machines/PartControllers.h"
 #include "game/machines/PartTravelReport.h"
@@ -111,6 +112,12 @@ void RegisterMachines() {
       .field("rope", &RopeExtender::rope)
       .field("stopSound", &RopeExtender::stopSound)
       .base<PartControllerBase>();
+  r.Type<machine_sound::ImpactSoundSet>("ImpactSoundSet")
+      .field("metal", &machine_sound::ImpactSoundSet::metal)
+      .field("wood", &machine_sound::ImpactSoundSet::wood)
+      .field("stone", &machine_sound::ImpactSoundSet::stone);
+  eng::World::SetupHooks().push_back(
+      [](eng::World& w) { machine_sound::ImpactSoundSystem::Of(w); });
   r.Type<MagnetManager>("MagnetManager")
       .field("joystickDirection", &MagnetManager::joystickDirection)
       .base<PartControllerBase>()

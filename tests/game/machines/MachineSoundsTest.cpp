@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/machines/MachineSounds.h"
 
 namespace {
@@ -111,16 +113,15 @@ TEST(RopeStop, KnocksOnceWhenTheStickRunsTheRopeIntoAnEnd) {
     float scale, push;
     bool knock;
   } frames[] = {
-      {0.5f, 1, false},   // reeling out in the middle
-      {1.0f, 1, true},    // reaches the long end
-      {1.0f, 1, false},   // held against it
-      {1.0f, 0, false},   // let go
-      {1.0f, 1, false},   // pushed again without leaving the end
-      {0.8f, -1, false},  // reeling in
-      {0.2f, -1, true},   // the short end
-      {0.2f, 1, false},   // pushing away from an end is no knock
-      {0.6f, 1, false},
-      {1.0f, 1, true},  // the long end again
+      {0.5f, 1, false},                    // reeling out in the middle
+      {1.0f, 1, true},                     // reaches the long end
+      {1.0f, 1, false},                    // held against it
+      {1.0f, 0, false},                    // let go
+      {1.0f, 1, false},                    // pushed again without leaving the end
+      {0.8f, -1, false},                   // reeling in
+      {0.2f, -1, true},                    // the short end
+      {0.2f, 1, false},                    // pushing away from an end is no knock
+      {0.6f, 1, false},  {1.0f, 1, true},  // the long end again
   };
   int knocks = 0;
   for (const Frame& f : frames) {
@@ -130,4 +131,26 @@ TEST(RopeStop, KnocksOnceWhenTheStickRunsTheRopeIntoAnEnd) {
     knocks += knock;
   }
   EXPECT_EQ(SoundFacts::Get().ropeStops, knocks);
+}
+
+TEST(MaterialOf, HitsKnockInTheMaterialTheirSidesAreMadeOf) {
+  struct Case {
+    bool wheel;
+    const char* a;
+    const char* b;
+    Material material;
+  } cases[] = {
+      {true, "RearWheel", "Ground", Material::Stone},  // a tyre landing thuds
+      {true, "FrontWheel", "Crate", Material::Stone},
+      {false, "Crate", "Ground", Material::Wood},
+      {false, "Body", "WoodenPlank", Material::Wood},
+      {false, "Boulder", "RockPile", Material::Stone},
+      {false, "Body", "Ground", Material::Metal},
+      {false, "Cargo", "Magnet", Material::Metal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " on " + c.b);
+    EXPECT_EQ(MaterialOf(c.wheel, c.a, c.b), c.material);
+    EXPECT_EQ(MaterialOf(c.wheel, c.b, c.a), c.material);
+  }
 }

@@ -89,6 +89,8 @@ void RegisterRender() {
       .field("fontSize", &TextRenderer::fontSize, Positive)
       .field("align", &TextRenderer::align)
       .field("color", &TextRenderer::color)
+      .field("bold", &TextRenderer::bold)
+      .field("plate", &TextRenderer::plate)
       .field("sortingOrder", &TextRenderer::sortingOrder);
 
   World::SetupHooks().push_back([](World& w) { RenderSystem::Of(w); });

@@ -253,8 +253,20 @@ void TextRenderer::Draw(Painter& painter, const View& v) {
   if (px < 1) return;
   Vec2 c = v.WorldToScreen(object()->position().xy());
   const std::string& shown = DisplayText(text);
-  Vec2 box = painter.MeasureText(shown, px);
+  Vec2 box = painter.MeasureTextWeighted(shown, px, bold);
+  if (plate.a > 0) {
+    float pad = px / 3, left = c.x - box.x / 2;
+    if (align == TextAlign::Left) left = c.x;
+    if (align == TextAlign::Right) left = c.x - box.x;
+    Rect r{left - pad, c.y - box.y / 2 - pad / 2, box.x + 2 * pad, box.y + pad};
+    float corner = std::min(r.h / 2, px / 3), outline = std::max(1.f, px / 12);
+    painter.FillRoundedRect(r, corner, {color.r, color.g, color.b, color.a * plate.a});
+    Rect inner{r.x + outline, r.y + outline, r.w - 2 * outline, r.h - 2 * outline};
+    painter.FillRoundedRect(inner, std::max(0.f, corner - outline), plate);
+  }
+  if (bold) painter.Bold(true);
   painter.Text(shown, {c.x, c.y - box.y / 2}, px, color, align);
+  if (bold) painter.Bold(false);
 }
 
 }  // namespace eng

@@ -109,6 +109,10 @@ class TextRenderer : public Renderer {
   std::string text;
   float fontSize = 0.5f;  // the font size (its em), in world units
   TextAlign align = TextAlign::Center;
+  bool bold = false;
+  // A name plate behind the text when not clear: a rounded panel of this colour outlined in the
+  // text's colour, a third of the size beyond the text on each side, so a label reads on any sky.
+  Color plate{0, 0, 0, 0};
   // The object's position is the middle of the text, vertically, and its left end, centre or
   // right end by align.
   void Draw(Painter& painter, const View& view) override;

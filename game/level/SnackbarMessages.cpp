@@ -231,7 +231,7 @@ void SnackbarMessages::ShowMessageVehicleIsChanged() {
     _requiredMachineController = needed;
   }
   SetText(TermFormat(guidelineMessages ? NeedVehicleGuidedText : NeedVehicleText,
-                     {ToString(needed->vehicleName)}));
+                     {Term(DisplayName(needed->vehicleName))}));
   Show();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-// The vehicle kinds. The names are shown to the player and sent to analytics as they stand.
+// The vehicle kinds. ToString gives the kind's internal name (saves, analytics, reports);
+// DisplayName the name a player reads, an English text of the catalogues to translate.
 enum class VehicleName {
   ForkLift = 0,
   HeavyLifter = 1,
@@ -26,3 +27,4 @@ enum class VehicleName {
 
 constexpr int VehicleNameCount = 19;
 std::string ToString(VehicleName name);
+const char* DisplayName(VehicleName name);

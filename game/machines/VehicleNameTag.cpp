@@ -1,5 +1,6 @@
 #include "game/machines/VehicleNameTag.h"
 
+#include "engine/core/DisplayText.h"
 #include "engine/core/Object.h"
 #include "engine/core/Report.h"
 #include "engine/core/Time.h"
@@ -29,12 +30,12 @@ void VehicleNameTag::ShowCurrent() {
   auto* text = GetComponent<eng::TextRenderer>();
   if (!machine || !text) return;
   _machine = machine;
-  _shownName = ToString(machine->vehicleName);
+  _shownName = DisplayName(machine->vehicleName);  // the text renderer draws it translated
   text->text = _shownName;
   text->enabled(true);
   _shownFor = 0;
   Place();
-  eng::Report::Append("vehicleNameShown", _shownName);  // what a headless run shows
+  eng::Report::Append("vehicleNameShown", eng::DisplayText(_shownName));  // as the player reads it
 }
 
 void VehicleNameTag::Place() {

@@ -1,7 +1,8 @@
 #pragma once
-// Marks the vehicle being driven: its name appears above it for a moment when the level starts
-// and after every switch, as the garage labels its vehicles. World units and game seconds; the
-// tag stands still, like every game-time wait, while the game is paused.
+// Marks the vehicle being driven: its kind's name (DisplayName, in the player's language)
+// appears above it on a name plate for a moment when the level starts and after every switch. World
+// units and game seconds; the tag stands still, like every game-time wait, while the game is
+// paused.
 #include <string>
 
 #include "engine/core/Component.h"

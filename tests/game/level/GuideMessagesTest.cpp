@@ -136,7 +136,7 @@ TEST_F(Guide, TheLongerTextsExplainTheControls) {
   Load("[" + TaskOf("lift", 2, R"(, "isRequiredVehicle": true, "requiredVehicleIndex": 1)") + "]",
        R"(, "guidelineMessages": true)");
   EXPECT_EQ(guide->Text(),
-            "Press Right/Left arrow key to drive next vehicle! You need DumpTruck To complete "
+            "Press Right/Left arrow key to drive next vehicle! You need Dump truck To complete "
             "current task.");
   guide->PetrolLow();
   EXPECT_EQ(guide->Text(), "Ohh! Petrol tank is empty! Please click on vehicle & fill petrol.");

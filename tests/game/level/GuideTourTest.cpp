@@ -27,7 +27,7 @@ TEST_F(GuideTour, LevelOnesMessagesComeInTheirOrder) {
   EXPECT_EQ(eng::Report::Data()["guideText"],
             nlohmann::json({"Hi, I am Pim! Drag the left stick or hold the arrow keys to drive "
                             "the truck.",
-                            needs + "ForkLift To complete current task.",
+                            needs + "Forklift To complete current task.",
                             "This is the fork lift. Drive it up to the crate.",
                             needs + "Truck To complete current task.",
                             "Now switch back to the truck and push the cargo box to the exit flag.",

@@ -89,7 +89,7 @@ TEST_P(LevelGoal, TheActiveVehicleIsNamedBrieflyOnEachSwitch) {
   EXPECT_TRUE(text->enabled());
   auto* cars = CarInputManager::Instance;
   ASSERT_NE(cars, nullptr);
-  EXPECT_EQ(text->text, ToString(cars->currentMachineController->vehicleName));
+  EXPECT_EQ(text->text, DisplayName(cars->currentMachineController->vehicleName));
   host.Step(int(tag->showSeconds * 60) + 2);
   EXPECT_FALSE(text->enabled());
 
@@ -104,7 +104,8 @@ TEST_P(LevelGoal, TheActiveVehicleIsNamedBrieflyOnEachSwitch) {
   // The next vehicle; a level of one vehicle switches to that same one again.
   ASSERT_EQ(CarInputManager::Instance->currentMachineIndex, cars->cars.size() > 1 ? 1 : 0);
   EXPECT_TRUE(text->enabled());
-  EXPECT_EQ(text->text, ToString(CarInputManager::Instance->currentMachineController->vehicleName));
+  EXPECT_EQ(text->text,
+            DisplayName(CarInputManager::Instance->currentMachineController->vehicleName));
   // It stands above the vehicle it names.
   eng::Object* body = CarInputManager::Instance->currentMachineController->object();
   if (auto* cam = CarInputManager::Instance->currentMachineController->virtualCamera.get())

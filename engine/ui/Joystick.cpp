@@ -1,5 +1,7 @@
 #include "engine/ui/Joystick.h"
 
+#include <algorithm>
+
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UIImage.h"
@@ -105,11 +107,25 @@ void Joystick::Draw(Painter& painter, const UiNode& node) {
   const Rect& r = node.rect;
   Vec2 c = r.Center();
   float radius = std::min(r.w, r.h) / 2;
-  // An image on the stick's object is its background; otherwise it draws a disc.
-  if (!object()->GetComponent<UIImage>()) painter.FillCircle(c, radius, backgroundColor);
+  float k = node.frame.PixelsPerUnit();
+  // An image on the stick's object is its background; otherwise it draws a see-through disc
+  // in the interface's look: ringed by an outline of its own hue, so it reads on any sky.
+  if (!object()->GetComponent<UIImage>() && backgroundColor.a > 0) {
+    painter.FillCircle(c, radius, backgroundColor);
+    Color ring = UiTheme::OutlineOf(backgroundColor);
+    ring.a = std::min(1.f, backgroundColor.a * 2.4f);
+    float weight = std::max(1.f, UiTheme::kOutline * k);
+    painter.OutlineRoundedRect({c.x - radius, c.y - radius, 2 * radius, 2 * radius}, radius, ring,
+                               weight);
+  }
   if (handle) return;  // the handle object draws itself where PlaceHandle put it
   Vec2 at{c.x + value_.x * r.w / 2 * handleRange, c.y - value_.y * r.h / 2 * handleRange};
-  painter.FillCircle(at, radius * 0.4f, handleColor);
+  // The knob is a raised disc, as a button's face: its shadow below, its outline round it.
+  float knob = radius * 0.4f;
+  Color shadow = UiTheme::ShadowColor();
+  shadow.a *= handleColor.a;
+  painter.FillCircle({at.x, at.y + UiTheme::kShadow * k}, knob, shadow);
+  UiTheme::DrawDisc(painter, at, knob, handleColor, k);
 }
 
 }  // namespace eng

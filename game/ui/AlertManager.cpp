@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
 #include "engine/render/Application.h"
+#include "engine/ui/UIRect.h"
 #include "game/core/GlobalGameManager.h"
 #include "game/core/Services.h"
 #include "game/ui/BackManager.h"
@@ -104,6 +105,42 @@ bool AlertManager::SetUpButton(eng::Button* button, eng::Label* label, const Ale
     label->fontSize = float(record.textSize);
   }
   return true;
+}
+
+void AlertManager::ArrangeButtons() {
+  eng::Button* all[] = {buyNowBtn.get(),  buyNow200Btn.get(), buyNowVisitShopBtn.get(),
+                        videoAdBtn.get(), btnVideoHelp.get(), btnSkipLvl.get()};
+  std::vector<eng::UIRect*> rects;
+  for (eng::Button* button : all)
+    if (auto* rect = button ? button->object()->GetComponent<eng::UIRect>() : nullptr)
+      rects.push_back(rect);
+  if (_places.empty())
+    for (eng::UIRect* rect : rects) _places.push_back(rect->anchoredPosition);
+  if (_places.empty()) return;
+  // The rows' heights, top first, and the step between neighbours in a row.
+  std::vector<float> rows, columns;
+  for (eng::Vec2 p : _places) {
+    if (std::find(rows.begin(), rows.end(), p.y) == rows.end()) rows.push_back(p.y);
+    if (std::find(columns.begin(), columns.end(), p.x) == columns.end()) columns.push_back(p.x);
+  }
+  std::sort(rows.begin(), rows.end(), std::greater<float>());
+  std::sort(columns.begin(), columns.end());
+  float step = columns.size() > 1 ? columns[1] - columns[0] : 0;
+  int perRow = std::max<int>(1, int(columns.size()));
+
+  std::vector<eng::UIRect*> shown;
+  for (eng::UIRect* rect : rects)
+    if (rect->object()->activeSelf()) shown.push_back(rect);
+  int n = int(shown.size());
+  if (n == 0) return;
+  int rowCount = std::min<int>(int(rows.size()), (n + perRow - 1) / perRow);
+  int inRow = (n + rowCount - 1) / rowCount;
+  for (int i = 0; i < n; ++i) {
+    int row = i / inRow, column = i % inRow;
+    int count = std::min(inRow, n - row * inRow);
+    float y = rows[rows.size() - std::size_t(rowCount) + std::size_t(row)];
+    shown[std::size_t(i)]->anchoredPosition = {(float(column) - float(count - 1) / 2) * step, y};
+  }
 }
 
 void AlertManager::ShowAlertHelper2() {
@@ -210,6 +247,7 @@ void AlertManager::ShowAlertHelper2() {
     buttons.push_back(skip.text);
   }
 
+  ArrangeButtons();
   if (eng::Object* c = cat.get()) c->SetActive(!any);
   a->isShown = true;
   _isOpen = true;

@@ -11,6 +11,9 @@
 // - Waits count real (unscaled) seconds, so an alert still opens while the level is paused.
 // - A window button runs its action once per tap for the alert on show, then the record's own
 //   onClick list.
+// - The buttons on show stand in rows of up to three, each row centred in the window and the
+//   rows kept evenly filled (four make two and two), the last row in the window's lowest row
+//   place: the template's six places give the rows' heights and the step between buttons.
 // - The skip button is shown only in scenes that have a skip price (level build indices 1–80);
 //   its label is "Skip Level\n<price> Coins" from GlobalGameManager::SkipCoins.
 // - An open window is on the back stack: the back key shuts it (and only it) first.
@@ -34,24 +37,24 @@ class AlertManager : public eng::Component {
   struct AlertButton {
     bool enable = false;
     std::string text;
-    int textSize = 30;
+    int textSize = 28;
     eng::EventList onClick;  // extra actions, after the button's own
   };
 
   struct Alert {
     std::string heading;
-    int headingSize = 70;
+    int headingSize = 48;
     std::string description;
-    int descSize = 30;
+    int descSize = 24;
     bool multipleShow = false;
     bool isShown = false;
     AlertButton buyNowBtn, buyNow200Btn, buyNowVisitShopBtn, videoAdBtn, btnVideoHelp, btnSkipLevel;
   };
 
   static constexpr const char* DefaultHeading = N_("Hurry");
-  static constexpr int DefaultHeadingSize = 70;
+  static constexpr int DefaultHeadingSize = 48;
   static constexpr const char* DefaultDescription = N_("You Got Some Coins...");
-  static constexpr int DefaultDescSize = 30;
+  static constexpr int DefaultDescSize = 24;
   // Real seconds between a request and the window while a low-coins panel slides out.
   static constexpr float WaitForLowCoinsPanel = 2.0f;
 
@@ -112,6 +115,7 @@ class AlertManager : public eng::Component {
   bool SetUpButton(eng::Button* button, eng::Label* label, const AlertButton& record,
                    std::function<void()> action, std::size_t& listener);
   void WatchHelpVideo();
+  void ArrangeButtons();
 
   int _skipCoins = 0;
   bool _isOpen = false;
@@ -120,6 +124,7 @@ class AlertManager : public eng::Component {
   std::vector<float> _dueAt;
   // Our own listener on each window button, replaced on every build (the scene's entries stay).
   std::size_t _listeners[6] = {};
+  std::vector<eng::Vec2> _places;  // the buttons' places in the template, taken at the first show
   bool _bound[6] = {};
   uint64_t _backEntry = 0;  // our close on the back stack while the window is open
 };

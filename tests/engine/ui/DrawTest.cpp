@@ -33,17 +33,29 @@ TEST_F(Drawing, ParentsBeforeChildrenAndCanvasesBySortingOrder) {
   EXPECT_EQ(order, (std::vector<Color>{kRed, kGreen, kBlue}));  // and never the hidden grey
 }
 
-TEST_F(Drawing, AJoystickDrawsItsDiscAndAHandleAtItsValue) {
+// The stick's see-through disc is ringed so it reads on any sky; its knob is a raised disc, a
+// shadow below it, an outline round it.
+TEST_F(Drawing, AJoystickDrawsItsRingedDiscAndARaisedKnobAtItsValue) {
   LoadCanvas(R"({"name": "Drive", "components": [)" + RectAt(0, 0, 100, 100, 200, 200) +
              R"(, {"type": "Joystick", "handleRange": 0.5}]})");
   eng::Input::TouchDown(0, {250, 520});  // half a radius right of the centre (200, 520)
   host.Step(1);
-  auto circles = Draw().Of("circle");
-  ASSERT_EQ(circles.size(), 2u);
+  uitest::RecordingPainter drawn = Draw();
+  auto circles = drawn.Of("circle");
+  ASSERT_EQ(circles.size(), 4u);
   EXPECT_EQ(circles[0].at, (Vec2{200, 520}));
   EXPECT_FLOAT_EQ(circles[0].size, 100);
-  EXPECT_EQ(circles[1].at, (Vec2{225, 520}));  // value 0.5 times handleRange 0.5
-  EXPECT_FLOAT_EQ(circles[1].size, 40);
+  auto rings = drawn.Of("outline");
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_FLOAT_EQ(rings[0].rect.w, 200);
+  EXPECT_FLOAT_EQ(rings[0].size, 100);  // corners of the radius: a circle
+  EXPECT_LT(rings[0].color.r, circles[0].color.r);
+  // Value 0.5 times handleRange 0.5: the knob stands a quarter radius right of the centre.
+  EXPECT_EQ(circles[1].at, (Vec2{225, 524}));  // its shadow, 4 px below
+  EXPECT_EQ(circles[2].at, (Vec2{225, 520}));  // its outline
+  EXPECT_FLOAT_EQ(circles[2].size, 40);
+  EXPECT_EQ(circles[3].at, (Vec2{225, 520}));  // its face inside the outline
+  EXPECT_LT(circles[3].size, 40);
 }
 
 TEST_F(Drawing, LabelsScaleWithTheCanvasAlignAndWrap) {

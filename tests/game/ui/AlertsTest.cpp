@@ -65,9 +65,9 @@ class Alerts : public leveltest::LevelTest {
 TEST_F(Alerts, TheMessageAlertHasItsDefaultsAndShowsTheLatestText) {
   LoadLevel();
   EXPECT_EQ(alerts->msgAlert.heading, "Hurry");
-  EXPECT_EQ(alerts->msgAlert.headingSize, 70);
+  EXPECT_EQ(alerts->msgAlert.headingSize, 48);
   EXPECT_EQ(alerts->msgAlert.description, "You Got Some Coins...");
-  EXPECT_EQ(alerts->msgAlert.descSize, 30);
+  EXPECT_EQ(alerts->msgAlert.descSize, 24);
   EXPECT_TRUE(alerts->msgAlert.multipleShow);
 
   alerts->msgAlert.description = "first";
@@ -92,8 +92,8 @@ TEST_F(Alerts, AGrantMessageSetsItsOwnHeadingAndSizes) {
   EXPECT_EQ(FontSize(Box() + "Heading"), 40);
   alerts->ShowMessage("Awesome!", "You Got 100 Coins...");
   EXPECT_EQ(Text(Box() + "Heading"), "Awesome!");
-  EXPECT_EQ(FontSize(Box() + "Heading"), 70);
-  EXPECT_EQ(FontSize(Box() + "Description"), 30);
+  EXPECT_EQ(FontSize(Box() + "Heading"), 48);
+  EXPECT_EQ(FontSize(Box() + "Description"), 24);
 }
 
 TEST_F(Alerts, AnAlertThatMayNotRepeatIsShownOncePerVisit) {

@@ -1,5 +1,7 @@
 #include "engine/ui/Label.h"
 
+#include <algorithm>
+
 #include "engine/core/DisplayText.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -85,7 +87,11 @@ void Label::Draw(Painter& painter, const UiNode& node) {
             : alignment == TextAlign::Center ? r.x + r.w / 2
                                              : r.x + r.w;
   // The painter's anchor is the top of the line; the spare leading goes above and below.
+  float drop = shadow ? std::max(1.f, UiTheme::kShadow * 0.75f * node.frame.PixelsPerUnit()) : 0;
+  Color shade = UiTheme::TextShadowColor();
+  shade.a *= color.a;
   for (auto& line : lines) {
+    if (shadow) painter.Text(line, {x + drop * 0.5f, y + px * 0.1f + drop}, px, shade, alignment);
     painter.Text(line, {x, y + px * 0.1f}, px, color, alignment);
     y += lineHeight;
   }

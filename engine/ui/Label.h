@@ -24,6 +24,9 @@ class Label : public UiGraphic, public Tintable {
   // never spills out of its panel.
   bool shrinkToFit = false;
   bool bold = false;
+  // A drop shadow under the text (UiTheme::TextShadowColor, kShadow below), for titles that stand
+  // on a picture instead of a panel, so they read on a light sky as on a dark one.
+  bool shadow = false;
 
   void SetText(std::string value) { text = std::move(value); }
   Color GetColor() const override { return color; }

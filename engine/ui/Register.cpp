@@ -30,7 +30,8 @@ void RegisterUi() {
   done = true;
   auto& r = Registry::Get();
   r.Enum<TextAlign>("TextAlign", {"Left", "Center", "Right"});
-  r.Enum<UiRole>("UiRole", {"None", "Panel", "Primary", "Go", "Info", "Danger", "Disabled"});
+  r.Enum<UiRole>("UiRole",
+                 {"None", "Panel", "Primary", "Go", "Info", "Danger", "Disabled", "Inset"});
 
   r.Type<Canvas>("Canvas")
       .field("referenceResolution", &Canvas::referenceResolution, Check<Vec2>([](const Vec2& v) {
@@ -54,6 +55,7 @@ void RegisterUi() {
       .field("raycastTarget", &Label::raycastTarget)
       .field("shrinkToFit", &Label::shrinkToFit)
       .field("bold", &Label::bold)
+      .field("shadow", &Label::shadow)
       .op("SetText", &Label::SetText);
   r.Type<UIImage>("UIImage")
       .field("image", &UIImage::image)

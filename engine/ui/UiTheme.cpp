@@ -19,6 +19,7 @@ constexpr RoleLook kGo{Hex(0x3fcf6b), Hex(0x17652f), kDarkText};
 constexpr RoleLook kInfo{Hex(0x4aa3ff), Hex(0x1d5a99), kLightText};
 constexpr RoleLook kDanger{Hex(0xe8453c), Hex(0x7a1c16), kLightText};
 constexpr RoleLook kDisabled{Hex(0xb8b8b8), Hex(0x6e6e6e), kDarkText};
+constexpr RoleLook kInset{Hex(0xf3e2c2), Hex(0xc4a77c), kDarkText};
 
 Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
@@ -38,6 +39,8 @@ const RoleLook& Look(UiRole role) {
       return kDanger;
     case UiRole::Disabled:
       return kDisabled;
+    case UiRole::Inset:
+      return kInset;
     case UiRole::None:
     case UiRole::Panel:
       break;
@@ -47,6 +50,7 @@ const RoleLook& Look(UiRole role) {
 
 Color ShadowColor() { return Hex(0x000000, 0x40 / 255.f); }
 Color FocusColor() { return kLightText; }
+Color TextShadowColor() { return Hex(0x3b2f2a, 0.85f); }
 
 Rect SafeArea(Vec2 screen) {
   if (screen.x <= 0 || screen.y <= 0)
@@ -77,7 +81,7 @@ void DrawFace(Painter& painter, const Rect& r, UiRole role, float k, bool presse
   float corner = kCorner * k, outline = std::max(1.f, kOutline * k);
   // The shadow lies where the face rests; pressing moves the face down onto it.
   float drop = (kShadow - (pressed ? kPress : 0)) * k;
-  if (drop > 0.5f)
+  if (drop > 0.5f && role != UiRole::Inset)
     painter.FillRoundedRect({r.x, r.y + drop, r.w, r.h}, corner, Faded(ShadowColor(), alpha));
   painter.FillRoundedRect(r, corner, Faded(look.outline, alpha));
   Color fill = look.fill;

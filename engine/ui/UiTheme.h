@@ -14,7 +14,8 @@
 
 namespace eng {
 
-enum class UiRole { None, Panel, Primary, Go, Info, Danger, Disabled };
+// Inset: a well sunk into a panel (a shop row, a day of the calendar), lighter outline, no shadow.
+enum class UiRole { None, Panel, Primary, Go, Info, Danger, Disabled, Inset };
 
 struct RoleLook {
   Color fill, outline, text;
@@ -34,6 +35,8 @@ constexpr float kReferenceHeight = 720;
 const RoleLook& Look(UiRole role);
 Color ShadowColor();
 Color FocusColor();
+// The colour of a text's drop shadow (titles standing on a picture rather than a panel).
+Color TextShadowColor();
 
 // Where the controls of a window of this size go, in window pixels (origin top-left).
 Rect SafeArea(Vec2 screen);

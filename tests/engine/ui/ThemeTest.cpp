@@ -186,6 +186,36 @@ TEST_F(Faces, TheKeyboardFocusWearsAWhiteRingOutsideTheFace) {
   ExpectRect(rings[0].rect, {535, 305, 210, 110}, "2 of air and a 3-pixel ring all round");
 }
 
+class UiTestInset : public uitest::UiTest {};
+
+// A well inside a panel (a shop row, a day of the calendar) lies flat: outline and fill, no
+// shadow, in the inset colours.
+TEST_F(UiTestInset, AnInsetLiesFlatInItsPanelWithoutAShadow) {
+  LoadCanvas(R"({"name": "Row", "components": [)" + RectAt(0.5f, 0.5f, 0, 0, 400, 80) +
+             R"(, {"type": "UIImage", "role": "Inset"}]})");
+  auto face = Draw().Of("rounded");
+  ASSERT_EQ(face.size(), 2u);
+  const eng::RoleLook& inset = theme::Look(eng::UiRole::Inset);
+  ExpectRect(face[0].rect, {440, 320, 400, 80}, "outline");
+  EXPECT_FLOAT_EQ(face[0].color.r, inset.outline.r);
+  EXPECT_FLOAT_EQ(face[1].color.r, inset.fill.r);
+  EXPECT_NE(inset.fill.r, theme::Look(eng::UiRole::Panel).fill.r) << "set off from its panel";
+}
+
+// A title on a picture wears a dark drop shadow: the same text first, a little lower, in the
+// shadow colour, then the text itself at its place.
+TEST_F(UiTestInset, AShadowedTitleIsDrawnOverItsDarkShadow) {
+  LoadCanvas(R"({"name": "Title", "components": [)" + RectAt(0.5f, 0.5f, 0, 0, 600, 100) +
+             R"(, {"type": "Label", "text": "Tavrolo", "fontSize": 48, "color": [1, 0.8, 0.2, 1],
+                   "alignment": "Center", "shadow": true}]})");
+  auto texts = Draw().Of("text");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_GT(texts[0].at.y, texts[1].at.y) << "the shadow lies below";
+  EXPECT_NEAR(texts[0].at.y - texts[1].at.y, 3, 1e-3f);
+  EXPECT_FLOAT_EQ(texts[0].color.r, theme::TextShadowColor().r);
+  EXPECT_FLOAT_EQ(texts[1].color.g, 0.8f) << "the title on top in its own colour";
+}
+
 TEST(Roles, AnUnknownRoleIsRefusedAtLoadNamingTheField) {
   eng::Host host;
   EXPECT_FALSE(host.LoadText(R"({"objects": [{"name": "C", "components": [

@@ -11,6 +11,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTheme.h"
 #include "game/core/Services.h"
 #include "game/economy/Adverts.h"
 #include "game/ui/Terms.h"
@@ -84,21 +85,35 @@ void Draw(eng::Painter& p) {
   }
   auto showing = ads->CurrentShowing();
   if (!showing) return;
-  p.FillRect({0, 0, size.x, size.y}, {0.05f, 0.06f, 0.1f, 1});
-  eng::Rect card{size.x * 0.15f, size.y * 0.18f, size.x * 0.7f, size.y * 0.5f};
-  p.FillRect(card, showing->rewarded ? eng::Color{0.16f, 0.35f, 0.6f, 1}
-                                     : eng::Color{0.45f, 0.25f, 0.55f, 1});
-  p.OutlineRect(card, {1, 0.78f, 0.25f, 1}, 3 * scale);
-  p.Text(showing->rewarded ? Term("Video advert") : Term("Advertisement"),
-         {size.x / 2, card.y + 30 * scale}, 48 * scale, {1, 1, 1, 1}, eng::TextAlign::Center);
-  p.Text(TermFormat("Tavrolo desktop adverts: {0}", {showing->unit}),
-         {size.x / 2, card.y + 110 * scale}, 24 * scale, {0.85f, 0.9f, 1, 1},
-         eng::TextAlign::Center);
-  // The progress of the countdown.
+  // The advert covers the window in the interface's look: a dark backdrop over the whole window,
+  // one panel in the safe area with the title, the advert, its countdown and how to close it.
+  namespace theme = eng::UiTheme;
+  p.FillRect({0, 0, size.x, size.y}, {0.11f, 0.122f, 0.141f, 0.94f});
+  eng::Rect safe = theme::SafeArea(size);
+  float k = theme::FitScale(safe, {1280, 720});
+  eng::Vec2 mid{safe.x + safe.w / 2, safe.y + safe.h / 2};
+  eng::Rect card{mid.x - 440 * k, mid.y - 230 * k, 880 * k, 460 * k};
+  theme::DrawFace(p, card, eng::UiRole::Panel, k, false);
+  const eng::Color dark = theme::Look(eng::UiRole::Panel).text;
+  auto text = [&](const std::string& line, float y, float fontSize, bool bold) {
+    float px = theme::TextPixels(fontSize, k);
+    // A line wider than the panel shrinks to it, but never below the least text size.
+    if (float w = p.MeasureText(line, px).x; w > card.w - 48 * k && w > 0)
+      px = std::max(theme::kMinTextPixels, px * (card.w - 48 * k) / w);
+    p.Bold(bold);
+    p.Text(line, {mid.x, card.y + y * k}, px, dark, eng::TextAlign::Center);
+    p.Bold(false);
+  };
+  text(showing->rewarded ? Term("Video advert") : Term("Advertisement"), 36, 48, true);
+  text(TermFormat("Tavrolo desktop adverts: {0}", {showing->unit}), 120, 24, false);
+  // The progress of the countdown: a track with the part gone by filled in the primary colour.
   float done = showing->seconds > 0 ? 1 - showing->remaining / showing->seconds : 1;
-  eng::Rect bar{card.x + 40 * scale, card.y + card.h - 70 * scale, card.w - 80 * scale, 18 * scale};
-  p.FillRect(bar, {0, 0, 0, 0.4f});
-  p.FillRect({bar.x, bar.y, bar.w * done, bar.h}, {1, 0.78f, 0.25f, 1});
+  eng::Rect bar{card.x + 60 * k, card.y + 190 * k, card.w - 120 * k, 36 * k};
+  theme::DrawBox(p, bar, {0.953f, 0.886f, 0.761f, 1}, k, 18);
+  if (done > 0) {
+    eng::Rect filled{bar.x, bar.y, std::max(bar.h, bar.w * std::min(done, 1.f)), bar.h};
+    theme::DrawBox(p, filled, theme::Look(eng::UiRole::Primary).fill, k, 18);
+  }
   std::string line;
   if (showing->remaining > 0) {
     int left = int(std::ceil(showing->remaining));
@@ -107,13 +122,11 @@ void Draw(eng::Painter& p) {
   } else {
     line = showing->rewarded ? Term("Reward earned!") : Term("Thanks for watching");
   }
-  p.Text(line, {size.x / 2, card.y + card.h + 30 * scale}, 36 * scale, {1, 1, 1, 1},
-         eng::TextAlign::Center);
-  p.Text(showing->rewarded && showing->remaining > 0
-             ? Term("Tap or Esc to close (no reward before the end)")
-             : Term("Tap or Esc to close"),
-         {size.x / 2, card.y + card.h + 90 * scale}, 24 * scale, {0.7f, 0.7f, 0.7f, 1},
-         eng::TextAlign::Center);
+  text(line, 270, 32, true);
+  text(showing->rewarded && showing->remaining > 0
+           ? Term("Tap or Esc to close (no reward before the end)")
+           : Term("Tap or Esc to close"),
+       360, 20, false);
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ void DailyRewards::Register() {
       .field("availableColor", &DailyRewardUI::availableColor)
       .field("claimedColor", &DailyRewardUI::claimedColor)
       .field("normalColor", &DailyRewardUI::normalColor)
+      .field("availableRole", &DailyRewardUI::availableRole)
+      .field("claimedRole", &DailyRewardUI::claimedRole)
+      .field("normalRole", &DailyRewardUI::normalRole)
       .op("Refresh", &DailyRewardUI::Refresh);
   r.Type<DailyRewardsInterface>("DailyRewardsInterface")
       .field("dailyRewardTemplate", &DailyRewardsInterface::dailyRewardTemplate)
@@ -192,6 +195,10 @@ void DailyRewardUI::Refresh() {
   if (eng::Label* l = txtReward.get()) l->SetText(std::to_string(reward));
   eng::UIImage* background = imgBackground.get();
   if (!background) return;
+  if (background->role != eng::UiRole::None) {
+    background->role = isClaimed ? claimedRole : isAvailable ? availableRole : normalRole;
+    return;
+  }
   background->color = normalColor;
   if (isAvailable) background->color = availableColor;
   if (isClaimed) background->color = claimedColor;

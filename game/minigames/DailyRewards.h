@@ -84,6 +84,11 @@ class DailyRewardUI : public eng::Component {
   eng::Color availableColor{1.f, 0.8f, 0.2f, 1.f};
   eng::Color claimedColor{0.45f, 0.45f, 0.5f, 1.f};
   eng::Color normalColor{0.25f, 0.3f, 0.5f, 1.f};  // neither available nor claimed
+  // A cell drawn as a face of the interface's theme (its background has a role) shows its
+  // state by role instead of by colour: the day to claim stands out, the days claimed grey.
+  eng::UiRole availableRole = eng::UiRole::Primary;
+  eng::UiRole claimedRole = eng::UiRole::Disabled;
+  eng::UiRole normalRole = eng::UiRole::Inset;
 
   void Refresh();
 };

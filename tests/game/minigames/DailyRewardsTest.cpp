@@ -190,10 +190,14 @@ TEST_F(DailyRewardsTest, ThePanelShowsTheDaysTheClaimAndThenTheCountdown) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->txtDay.get()->text, "Day 1");
   EXPECT_EQ(first->txtReward.get()->text, "10");
-  EXPECT_EQ(first->imgBackground.get()->color, first->availableColor);
+  // The cells are theme faces: the day to claim stands out, the days to come lie in the panel,
+  // and the day claimed goes grey.
+  EXPECT_EQ(first->imgBackground.get()->role, eng::UiRole::Primary);
+  EXPECT_EQ(CellAt(1)->imgBackground.get()->role, eng::UiRole::Inset);
   world().Find("Panel")->GetComponent<DailyRewardsInterface>()->OnClaimClick();
   host->Step(2);
   EXPECT_EQ(CellStates(), (std::vector<std::string>{"1c", "2", "3"}));
+  EXPECT_EQ(CellAt(0)->imgBackground.get()->role, eng::UiRole::Disabled);
   EXPECT_TRUE(Active("Panel/Popup"));
   EXPECT_EQ(At("Panel/Popup/Text")->GetComponent<eng::Label>()->text, "You got 10 coins!");
   EXPECT_FALSE(Active("Panel/Claim"));

@@ -113,6 +113,10 @@ void DrawDisc(Painter& painter, Vec2 centre, float radius, Color fill, float k) 
 void DrawFocusRing(Painter& painter, const Rect& r, float k) {
   float ring = std::max(2.f, kFocusRing * k);
   float gap = kFocusGap * k;
+  // A dark edge round the white ring, so it reads on a cream panel as well as on a dimmer.
+  float edge = std::max(1.f, kFocusEdge * k);
+  Rect rim = Grown(r, gap + ring + edge);
+  painter.OutlineRoundedRect(rim, kCorner * k + gap + ring + edge, kDarkText, edge);
   Rect outer = Grown(r, gap + ring);
   painter.OutlineRoundedRect(outer, kCorner * k + gap + ring, FocusColor(), ring);
 }

@@ -5,7 +5,8 @@
 //
 // A face is a rounded rect (kCorner) with an outline (kOutline) in its role's outline colour and
 // a drop shadow kShadow below it. A pressed face moves down kPress onto its shadow and its fill
-// darkens by kPressDarken; a focused one (keyboard, pad) wears a white ring of kFocusRing.
+// darkens by kPressDarken; a focused one (keyboard, pad) wears a white ring of kFocusRing edged
+// outside by kFocusEdge of the dark text colour, so it reads on light panels and dark dimmers.
 //
 // The safe area: nothing to read or press comes within kSafeMargin of the window's short side of
 // an edge; windows wider than 16:9 keep the controls to a 16:9 area in the middle, windows taller
@@ -24,7 +25,7 @@ struct RoleLook {
 namespace UiTheme {
 
 constexpr float kCorner = 8, kOutline = 3, kShadow = 4, kPress = 3;
-constexpr float kFocusRing = 3, kFocusGap = 2;
+constexpr float kFocusRing = 3, kFocusGap = 2, kFocusEdge = 2;
 constexpr float kPressDarken = 0.15f;
 constexpr float kMinTextPixels = 11;
 constexpr float kSafeMargin = 0.03f;

@@ -96,7 +96,7 @@ TEST_F(Navigation, AFocusUnderAPanelThatOpenedIsNotDrawn) {
   host.Step(1);
   Key("Up");
   ASSERT_EQ(Focused(), "Middle");
-  EXPECT_EQ(Draw().Of("outline").size(), 1u);
+  EXPECT_EQ(Draw().Of("outline").size(), 2u);  // the ring and its dark edge
   panel->SetActive(true);
   host.Step(1);
   EXPECT_TRUE(Draw().Of("outline").empty());

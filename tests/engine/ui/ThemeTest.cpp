@@ -173,17 +173,22 @@ TEST_F(Faces, OnTheSmallestWindowTheLabelKeepsTheLeastSize) {
   EXPECT_FLOAT_EQ(texts[0].size, 11);
 }
 
-// The focus ring is a white rounded ring just outside the face.
-TEST_F(Faces, TheKeyboardFocusWearsAWhiteRingOutsideTheFace) {
+// The focus ring is a white rounded ring just outside the face, edged outside in the dark text
+// colour so it shows on a cream panel too.
+TEST_F(Faces, TheKeyboardFocusWearsAWhiteRingOutsideTheFaceEdgedDark) {
   eng::Input::KeyDown("Right");
   host.Step(1);
   eng::Input::KeyUp("Right");
   host.Step(1);
   auto rings = Draw().Of("outline");
-  ASSERT_EQ(rings.size(), 1u);
-  EXPECT_EQ(rings[0].color.r, 1);
-  EXPECT_EQ(rings[0].color.b, 1);
-  ExpectRect(rings[0].rect, {535, 305, 210, 110}, "2 of air and a 3-pixel ring all round");
+  ASSERT_EQ(rings.size(), 2u);
+  const auto& edge = rings[0];
+  const auto& ring = rings[1];
+  EXPECT_EQ(ring.color.r, 1);
+  EXPECT_EQ(ring.color.b, 1);
+  ExpectRect(ring.rect, {535, 305, 210, 110}, "2 of air and a 3-pixel ring all round");
+  EXPECT_LT(edge.color.r + edge.color.g + edge.color.b, 1) << "a dark edge";
+  ExpectRect(edge.rect, {533, 303, 214, 114}, "2 pixels more outside the white ring");
 }
 
 class UiTestInset : public uitest::UiTest {};

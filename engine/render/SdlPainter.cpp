@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
@@ -309,7 +310,38 @@ void SdlPainter::Image(const std::string& assetPath, const Rect& dst, float degr
   // A negative width or height mirrors the picture (sprites facing left, flipped scales).
   int flip = (dst.w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (dst.h < 0 ? SDL_FLIP_VERTICAL : 0);
   SDL_FRect fr = Normalized(dst);
-  SDL_RenderCopyExF(renderer_, p->texture, nullptr, &fr, degrees, nullptr, SDL_RendererFlip(flip));
+  SDL_Rect src{0, 0, p->w, p->h};
+  if (degrees == 0 && !CutToWindow(*p, flip, fr, src)) return;
+  SDL_RenderCopyExF(renderer_, p->texture, &src, &fr, degrees, nullptr, SDL_RendererFlip(flip));
+}
+
+bool SdlPainter::CutToWindow(const Picture& p, int flip, SDL_FRect& fr, SDL_Rect& src) const {
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || fr.w <= 0 || fr.h <= 0) return true;
+  // One axis: the texels [a, b) whose pixels fall inside [0, size), widened to whole texels, and
+  // where they land. Mirrored, texel u lands at the far end.
+  auto cut = [](float at, float len, int texels, int size, bool mirrored, float& outAt,
+                float& outLen, int& a, int& b) {
+    float lo = std::max(at, 0.f), hi = std::min(at + len, float(size));
+    if (hi <= lo) return false;
+    if (lo == at && hi == at + len) return true;
+    float perPixel = texels / len;
+    float u0 = (lo - at) * perPixel, u1 = (hi - at) * perPixel;
+    if (mirrored) std::tie(u0, u1) = std::make_pair(texels - u1, texels - u0);
+    a = std::max(0, int(std::floor(u0)));
+    b = std::min(texels, int(std::ceil(u1)));
+    float from = mirrored ? texels - b : a;
+    outAt = at + from / perPixel;
+    outLen = (b - a) / perPixel;
+    return true;
+  };
+  int ax = 0, bx = p.w, ay = 0, by = p.h;
+  float x = fr.x, w = fr.w, y = fr.y, h = fr.h;
+  if (!cut(fr.x, fr.w, p.w, ow, flip & SDL_FLIP_HORIZONTAL, x, w, ax, bx)) return false;
+  if (!cut(fr.y, fr.h, p.h, oh, flip & SDL_FLIP_VERTICAL, y, h, ay, by)) return false;
+  fr = {x, y, w, h};
+  src = {ax, ay, bx - ax, by - ay};
+  return true;
 }
 
 void SdlPainter::ImageMesh(const std::string& assetPath, const std::vector<Vec2>& points,

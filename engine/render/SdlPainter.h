@@ -84,6 +84,10 @@ class SdlPainter final : public Painter {
   static int ArcSteps(float radius);
   void Triangles(const std::vector<Vec2>& points, const std::vector<int>& indices, Color c);
   void MissingPicture(const std::string& assetPath, const Rect& dst, Color tint);
+  // Cuts an unrotated picture's destination fr to the window, and src to the texels that land
+  // there: a picture far wider than the window (a sky, a long hill) costs only what is seen,
+  // where a software renderer would otherwise scale it whole. False when none of it is seen.
+  bool CutToWindow(const Picture& p, int flip, SDL_FRect& fr, SDL_Rect& src) const;
 
   SDL_Renderer* renderer_;
   std::filesystem::path contentRoot_;

@@ -144,6 +144,37 @@ TEST(Pictures, SvgSpriteIsTintedAndFlipped) {
   }
 }
 
+// A sky or a hill far wider than the window is cut to what is seen: the part in view lands
+// exactly where the whole picture would put it, mirrored or not.
+TEST(Pictures, APictureWiderThanTheWindowShowsTheRightPart) {
+  fs::path dir = TempDir("wide");
+  WriteFile(dir / "half.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32">
+    <rect x="0" y="0" width="32" height="32" fill="#ffffff"/>
+    <rect x="32" y="0" width="32" height="32" fill="#000000"/></svg>)");
+  for (bool flip : {false, true}) {
+    eng::Host host;
+    ASSERT_TRUE(host.LoadText(R"({"objects": [
+      {"name": "Main", "position": [2, 0], "components": [{"type": "Camera", "size": 5,
+       "background": "#0000ff"}]},
+      {"name": "S"}]})"));
+    auto* s = host.world().Find("S")->AddComponent<eng::SpriteRenderer>();
+    s->image.path = (dir / "half.svg").string();
+    s->size = {40, 20};  // 1440 x 720 pixels in a 640 x 360 window
+    s->flipX = flip;
+    host.Step(1);
+    std::string error;
+    Surface shot(eng::RenderOffscreen(host.world(), 640, 360, error));
+    ASSERT_TRUE(shot) << error;
+    Color white{1, 1, 1, 1}, black{0, 0, 0, 1};
+    // 36 pixels per unit, the camera 2 units right: the halves meet at x 248.
+    for (auto [x, leftHalf] : {std::pair{5, true}, {240, true}, {256, false}, {635, false}}) {
+      auto px = PixelAt(shot.get(), x, 180);
+      EXPECT_TRUE(Near(px, leftHalf != flip ? white : black, 8))
+          << "flip " << flip << " x " << x << ": " << Describe(px);
+    }
+  }
+}
+
 TEST(Pictures, AMissingPictureDrawsAMagentaBoxAndWarnsOnce) {
   eng::Host host;
   ASSERT_TRUE(host.LoadText(R"({"objects": [

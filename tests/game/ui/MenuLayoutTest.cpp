@@ -151,7 +151,7 @@ TEST_P(MenuLayout, TheHomeScreenAndTheSeasonMap) {
   } cases[] = {{"MainCanvas/PlayButton", UiRole::Primary},
                {"MainCanvas/MiniGamesButton", UiRole::Go},
                {"MainCanvas/SettingsButton", UiRole::Info},
-               {"Store/StoreButton", UiRole::Go},
+               {"Store/StoreButton", UiRole::Info},
                {"CoinsBar/Balance", UiRole::Panel}};
   for (const Case& c : cases) EXPECT_EQ(RoleOf(drawn, c.path), c.role) << c.path;
 

@@ -51,7 +51,8 @@ void RegisterMachines() {
 
   r.Type<VehicleNameTag>("VehicleNameTag")
       .field("showSeconds", &VehicleNameTag::showSeconds)
-      .field("offset", &VehicleNameTag::offset);
+      .field("offset", &VehicleNameTag::offset)
+      .field("clearance", &VehicleNameTag::clearance);
 
   r.Type<MachineController>("MachineController")
       .field("virtualCamera", &MachineController::virtualCamera)

@@ -1,9 +1,13 @@
 #include "game/machines/VehicleNameTag.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/DisplayText.h"
 #include "engine/core/Object.h"
 #include "engine/core/Report.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "game/machines/CarInputManager.h"
@@ -47,7 +51,17 @@ void VehicleNameTag::Place() {
   if (auto* cam = machine->virtualCamera.get())
     if (eng::Object* followed = cam->follow.get()) body = followed;
   eng::Vec3 p = body->position();
-  object()->position({p.x + offset.x, p.y + offset.y, p.z});
+  // Just over the vehicle's highest part where it has colliders, so a low vehicle's name is not
+  // left floating up under the interface; never higher than the offset above the body.
+  float y = p.y + offset.y;
+  std::vector<eng::Collider2D*> colliders;
+  machine->object()->GetComponentsInChildren<eng::Collider2D>(colliders);
+  float top = -1e9f;
+  for (eng::Collider2D* collider : colliders)
+    if (collider->isActiveAndEnabled() && !collider->isTrigger())
+      top = std::max(top, collider->bounds().max.y);
+  if (top > -1e9f) y = std::min(y, std::max(top + clearance, p.y + clearance));
+  object()->position({p.x + offset.x, y, p.z});
 }
 
 void VehicleNameTag::LateUpdate() {

@@ -15,7 +15,8 @@ class MachineController;
 class VehicleNameTag : public eng::Component {
  public:
   float showSeconds = 2.0f;   // how long the name stays after a switch
-  eng::Vec2 offset{0, 2.6f};  // above the followed body of the vehicle
+  eng::Vec2 offset{0, 2.6f};  // the highest it stands above the followed body of the vehicle
+  float clearance = 0.7f;     // above the vehicle's highest collider
 
   void Start() override;
   void LateUpdate() override;

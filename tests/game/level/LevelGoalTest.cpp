@@ -114,6 +114,29 @@ TEST_P(LevelGoal, TheActiveVehicleIsNamedBrieflyOnEachSwitch) {
   EXPECT_GT(tag->object()->position().y, body->position().y);
 }
 
+// Where the level opens, the driven vehicle's name is not hidden under Pim's hint or a control.
+TEST_P(LevelGoal, TheVehiclesNameIsNotUnderTheInterface) {
+  if (!Built(GetParam())) GTEST_SKIP() << "not built yet";
+  Open(GetParam());
+  auto* tag = Find("Controls/VehicleNameTag")->GetComponent<VehicleNameTag>();
+  ASSERT_NE(tag, nullptr);
+  ASSERT_TRUE(tag->Showing());
+  eng::Camera* camera = eng::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  // The plate: as tall as the text and its margins, and at least a short name wide.
+  eng::Vec2 middle = tag->object()->position().xy();
+  eng::Vec2 at = camera->WorldToScreen(middle);
+  float perMetre = at.y - camera->WorldToScreen(middle + eng::Vec2{0, 1}).y;
+  float half = tag->GetComponent<eng::TextRenderer>()->fontSize * 0.85f * perMetre;
+  eng::Rect name{at.x - 2 * half, at.y - half, 4 * half, 2 * half};
+  for (const eng::UiNode& node : eng::UiSystem::Current()->Layout()) {
+    auto* control = node.object->GetComponent<eng::Selectable>();
+    bool hint = node.object->name == "Guide" && node.object->activeInHierarchy();
+    if (!hint && !(control && control->isActiveAndEnabled())) continue;
+    EXPECT_FALSE(Overlap(name, node.rect)) << node.object->Path() << " hides the vehicle's name";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelGoal, ::testing::Range(1, 21),
                          [](const auto& info) { return "S1L" + std::to_string(info.param); });
 

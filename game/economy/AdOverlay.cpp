@@ -4,12 +4,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Report.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTheme.h"
 #include "game/core/Services.h"
@@ -65,14 +67,14 @@ void Draw(eng::Painter& p) {
   if (auto banner = ads->VisibleBanner()) {
     float w = 320 * scale, h = 50 * scale;
     eng::Rect strip{size.x - w, 0, w, h};
-    p.FillRect(strip, {0.96f, 0.96f, 0.92f, 1});
-    p.OutlineRect(strip, {0.3f, 0.3f, 0.3f, 1}, 2 * scale);
+    eng::UiTheme::DrawFace(p, strip, eng::UiRole::Panel, scale, false);
     // The tag and the line fit the strip in any language: the tag is as wide as its word, and
     // the line shrinks to the room left beside it.
     const std::string tag = Term("Ad");
     const float tagPx = 16 * scale, pad = 6 * scale;
     const float tagW = std::max(30 * scale, p.MeasureText(tag, tagPx).x + pad);
-    p.FillRect({strip.x + pad, strip.y + 12 * scale, tagW, 22 * scale}, {1, 0.75f, 0.1f, 1});
+    eng::UiTheme::DrawBox(p, {strip.x + pad, strip.y + 12 * scale, tagW, 22 * scale},
+                          eng::UiTheme::Look(eng::UiRole::Primary).fill, scale, 4);
     p.Text(tag, {strip.x + pad + tagW / 2, strip.y + 14 * scale}, tagPx, {0.1f, 0.1f, 0.1f, 1},
            eng::TextAlign::Center);
     const std::string line = Term("Big Rig Rentals - diggers by the day");
@@ -95,13 +97,17 @@ void Draw(eng::Painter& p) {
   eng::Rect card{mid.x - 440 * k, mid.y - 230 * k, 880 * k, 460 * k};
   theme::DrawFace(p, card, eng::UiRole::Panel, k, false);
   const eng::Color dark = theme::Look(eng::UiRole::Panel).text;
+  // A line wider than the panel wraps at its spaces (and shrinks no further than the least text
+  // size); the lines of one text stand centred about its place.
   auto text = [&](const std::string& line, float y, float fontSize, bool bold) {
     float px = theme::TextPixels(fontSize, k);
-    // A line wider than the panel shrinks to it, but never below the least text size.
-    if (float w = p.MeasureText(line, px).x; w > card.w - 48 * k && w > 0)
-      px = std::max(theme::kMinTextPixels, px * (card.w - 48 * k) / w);
     p.Bold(bold);
-    p.Text(line, {mid.x, card.y + y * k}, px, dark, eng::TextAlign::Center);
+    std::vector<std::string> lines = eng::Label::Wrap(p, line, px, card.w - 48 * k);
+    float top = card.y + y * k - (lines.size() - 1) * px * 0.6f;
+    for (const std::string& l : lines) {
+      p.Text(l, {mid.x, top}, px, dark, eng::TextAlign::Center);
+      top += px * 1.2f;
+    }
     p.Bold(false);
   };
   text(showing->rewarded ? Term("Video advert") : Term("Advertisement"), 36, 48, true);

@@ -38,30 +38,44 @@ void VehicleNameTag::ShowCurrent() {
   text->text = _shownName;
   text->enabled(true);
   _shownFor = 0;
+  Measure();
   Place();
   eng::Report::Append("vehicleNameShown", eng::DisplayText(_shownName));  // as the player reads it
 }
 
-void VehicleNameTag::Place() {
+eng::Object* VehicleNameTag::Body() const {
   MachineController* machine = _machine.get();
-  if (!machine) return;
+  if (!machine) return nullptr;
   // The body the vehicle's camera follows is the one that moves; a vehicle without one is
   // marked at its own place.
   eng::Object* body = machine->object();
   if (auto* cam = machine->virtualCamera.get())
     if (eng::Object* followed = cam->follow.get()) body = followed;
-  eng::Vec3 p = body->position();
-  // Just over the vehicle's highest part where it has colliders, so a low vehicle's name is not
-  // left floating up under the interface; never higher than the offset above the body.
-  float y = p.y + offset.y;
+  return body;
+}
+
+void VehicleNameTag::Measure() {
+  // Just over the vehicle's highest part, where it has colliders, so a low vehicle's name is
+  // not left floating up under the interface; never higher than the offset above the body.
+  // Taken once a switch, so following the vehicle allocates nothing.
+  _lift = offset.y;
+  MachineController* machine = _machine.get();
+  eng::Object* body = Body();
+  if (!machine || !body) return;
   std::vector<eng::Collider2D*> colliders;
   machine->object()->GetComponentsInChildren<eng::Collider2D>(colliders);
   float top = -1e9f;
   for (eng::Collider2D* collider : colliders)
     if (collider->isActiveAndEnabled() && !collider->isTrigger())
       top = std::max(top, collider->bounds().max.y);
-  if (top > -1e9f) y = std::min(y, std::max(top + clearance, p.y + clearance));
-  object()->position({p.x + offset.x, y, p.z});
+  if (top > -1e9f) _lift = std::min(offset.y, std::max(top - body->position().y, 0.f) + clearance);
+}
+
+void VehicleNameTag::Place() {
+  eng::Object* body = Body();
+  if (!body) return;
+  eng::Vec3 p = body->position();
+  object()->position({p.x + offset.x, p.y + _lift, p.z});
 }
 
 void VehicleNameTag::LateUpdate() {

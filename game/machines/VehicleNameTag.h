@@ -11,6 +11,9 @@
 #include "engine/core/Math.h"
 
 class MachineController;
+namespace eng {
+class Object;
+}
 
 class VehicleNameTag : public eng::Component {
  public:
@@ -28,8 +31,11 @@ class VehicleNameTag : public eng::Component {
   const std::string& shownName() const { return _shownName; }
 
  private:
+  void Measure();
   void Place();
+  eng::Object* Body() const;
   eng::Handle<MachineController> _machine;
+  float _lift = 2.6f;  // above the followed body, measured at each switch
   std::string _shownName;
   float _shownFor = 1e9f;
   eng::Event<>::Id _changed = 0;

@@ -188,6 +188,7 @@ int RunWindow(const Options& o) {
   int code = 0;
   {
     eng::SdlPainter painter(sdl.renderer);
+    painter.SetLoadBudget(eng::SdlPainter::kWindowLoadBudgetMs);
     eng::Host host(eng::SceneLoader::Get().contentRoot());
     eng::World& world = host.world();
     world.time.maximumDeltaTime = 0.1f;  // real frames: a long hitch must not become a huge step
@@ -278,6 +279,9 @@ int RunWindow(const Options& o) {
         eng::RenderSystem::Of(world).Draw(recorder);
         bool wantShot = lastFrame && !o.screenshot.empty();
         if (repaint || wantShot || !presentedAny || recorder.fingerprint() != presentedPicture) {
+          // The last frame, or one that is kept, makes every picture it shows.
+          painter.SetLoadBudget(wantShot ? 0 : eng::SdlPainter::kWindowLoadBudgetMs);
+          painter.BeginFrame();
           recorder.Replay();
           if (wantShot) {
             std::string error;
@@ -287,7 +291,7 @@ int RunWindow(const Options& o) {
           SDL_RenderPresent(sdl.renderer);
           presentedPicture = recorder.fingerprint();
           presentedAny = true;
-          repaint = false;
+          repaint = painter.deferred();  // pictures still to come: draw the next frame too
           ++presents;
         }
       }

@@ -74,6 +74,7 @@ struct Run {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer = SDL_CreateSoftwareRenderer(surface);
     painter = std::make_unique<eng::SdlPainter>(renderer);
+    painter->SetLoadBudget(eng::SdlPainter::kWindowLoadBudgetMs);
     host = std::make_unique<eng::Host>(eng::SceneLoader::Get().contentRoot());
   }
   ~Run() {
@@ -86,6 +87,7 @@ struct Run {
   }
   fs::path store() const { return data / "prefs.sqlite3"; }
   void Draw() {
+    painter->BeginFrame();
     eng::RenderSystem::Of(host->world()).Draw(*painter);
     SDL_RenderFlush(renderer);
   }

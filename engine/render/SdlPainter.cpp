@@ -262,6 +262,15 @@ const SdlPainter::Picture* SdlPainter::FindPicture(const std::string& assetPath,
   if (byPath != pictures_.end())
     if (auto it = byPath->second.find(bucket); it != byPath->second.end()) return &it->second;
   if (missing_.count(assetPath)) return nullptr;
+  if (loadBudgetMs_ > 0 && spentMs_ >= loadBudgetMs_) {
+    deferred_ = true;
+    if (byPath == pictures_.end() || byPath->second.empty()) return &notYet_;
+    // The nearest size made so far stands in until this one is made.
+    auto above = byPath->second.lower_bound(bucket);
+    if (above == byPath->second.end()) return &std::prev(above)->second;
+    return &above->second;
+  }
+  const Uint64 started = SDL_GetPerformanceCounter();
 
   std::filesystem::path file(assetPath);
   if (file.is_relative()) file = contentRoot_ / file;
@@ -285,6 +294,8 @@ const SdlPainter::Picture* SdlPainter::FindPicture(const std::string& assetPath,
   }
   Picture p{tex, surface->w, surface->h};
   SDL_FreeSurface(surface);
+  spentMs_ += double(SDL_GetPerformanceCounter() - started) * 1000.0 /
+              double(SDL_GetPerformanceFrequency());
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   return &pictures_[assetPath].emplace(bucket, p).first->second;
@@ -304,6 +315,7 @@ void SdlPainter::Image(const std::string& assetPath, const Rect& dst, float degr
       Console::Warn("a picture was drawn without a file; drawing a magenta box instead");
     return MissingPicture(assetPath, dst, tint);
   }
+  if (p == &notYet_) return;
   SDL_Color s = ToSdl(tint);
   SDL_SetTextureColorMod(p->texture, s.r, s.g, s.b);
   SDL_SetTextureAlphaMod(p->texture, s.a);
@@ -355,6 +367,7 @@ void SdlPainter::ImageMesh(const std::string& assetPath, const std::vector<Vec2>
       Console::Warn("a picture was drawn without a file; drawing a magenta box instead");
     return Triangles(points, indices, {1, 0, 1, tint.a});
   }
+  if (p == &notYet_) return;
   SDL_Color s = ToSdl(tint);
   std::vector<SDL_Vertex>& v = vertices_;
   v.resize(points.size());

@@ -58,6 +58,20 @@ class SdlPainter final : public Painter {
   // Drops every cached texture (e.g. after the renderer lost its textures).
   void ClearCaches();
 
+  // Making pictures is spread over frames when a budget is set (milliseconds a frame; 0, the
+  // default, makes every picture when first drawn, as a screenshot needs). Once a frame has
+  // spent its budget, a picture not made yet is drawn at the nearest size already made, or not
+  // at all this frame, and deferred() says so: the caller draws the next frame even if nothing
+  // else changed. A scene opens behind the wipe, so its pictures come in unseen over a few
+  // frames instead of one long frame. BeginFrame starts a frame's budget.
+  void SetLoadBudget(double ms) { loadBudgetMs_ = ms; }
+  static constexpr double kWindowLoadBudgetMs = 6;  // what a window's frames spend
+  void BeginFrame() {
+    spentMs_ = 0;
+    deferred_ = false;
+  }
+  bool deferred() const { return deferred_; }
+
   // The font used for text: the first .ttf or .otf in content/fonts/ (its bold face is the one
   // whose name ends in "-Bold"), else the system's Comfortaa, else DejaVu Sans.
   static std::filesystem::path FontPath(const std::filesystem::path& contentRoot,
@@ -100,6 +114,9 @@ class SdlPainter final : public Painter {
   // building a key, so drawing a cached picture allocates nothing.
   std::map<std::string, std::map<int, Picture>, std::less<>> pictures_;
   std::set<std::string> missing_;  // logged once each
+  Picture notYet_;                 // FindPicture's answer for a picture left to a later frame
+  double loadBudgetMs_ = 0, spentMs_ = 0;
+  bool deferred_ = false;
   std::map<int, TTF_Font*> fonts_;
   // By pixel size and text; looked up with a view of the text, so a cached run costs no copy.
   struct RunKeyLess {

@@ -175,6 +175,39 @@ TEST(Pictures, APictureWiderThanTheWindowShowsTheRightPart) {
   }
 }
 
+// With a budget, a frame makes pictures until the budget is spent; the rest wait for later
+// frames (drawn at a size already made, or not at all, never as a missing picture) and the
+// painter says a frame is still to come.
+TEST(Pictures, ABudgetSpreadsMakingPicturesOverFrames) {
+  fs::path dir = TempDir("budget");
+  for (const char* name : {"a.svg", "b.svg"})
+    WriteFile(dir / name, R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">
+      <rect x="0" y="0" width="32" height="32" fill="#ffffff"/></svg>)");
+  Canvas c(200, 100);
+  c.painter->SetLoadBudget(1e-9);  // any picture spends it
+  auto frame = [&] {
+    c.painter->BeginFrame();
+    c.painter->FillRect({0, 0, 200, 100}, {0, 0, 1, 1});
+    c.painter->Image((dir / "a.svg").string(), {10, 10, 40, 40}, 0, {1, 1, 1, 1});
+    c.painter->Image((dir / "b.svg").string(), {110, 10, 40, 40}, 0, {1, 1, 1, 1});
+  };
+  Color white{1, 1, 1, 1};
+  frame();
+  EXPECT_TRUE(Near(c.At(30, 30), white)) << "the first picture is always made";
+  EXPECT_TRUE(Near(c.At(130, 30), kBlue)) << "the second waits, and is no magenta box";
+  EXPECT_TRUE(c.painter->deferred());
+  frame();
+  EXPECT_TRUE(Near(c.At(130, 30), white));
+  EXPECT_FALSE(c.painter->deferred());
+  // A bigger size of a picture already made stands in until it is made itself.
+  frame();
+  c.painter->BeginFrame();
+  c.painter->Image((dir / "b.svg").string(), {0, 0, 100, 100}, 0, {1, 1, 1, 1});
+  c.painter->Image((dir / "a.svg").string(), {100, 0, 100, 100}, 0, {1, 1, 1, 1});
+  EXPECT_TRUE(Near(c.At(150, 50), white));
+  EXPECT_TRUE(c.painter->deferred());
+}
+
 TEST(Pictures, AMissingPictureDrawsAMagentaBoxAndWarnsOnce) {
   eng::Host host;
   ASSERT_TRUE(host.LoadText(R"({"objects": [

@@ -63,7 +63,11 @@ void Draw(eng::Painter& p) {
   plat::DesktopAdvertising* ads = Desktop();
   if (!ads) return;
   eng::Vec2 size = p.Size();
-  float scale = size.y / 720.f;
+  // The banner is as big as the interface around it (on an upright window too), and the
+  // level's coin counter sits below its strip; never so small that its line drops below the
+  // least text size.
+  float scale = std::max(eng::UiTheme::FitScale(eng::UiTheme::SafeArea(size), {1280, 720}),
+                         eng::UiTheme::kMinTextPixels / 14);
   if (auto banner = ads->VisibleBanner()) {
     float w = 320 * scale, h = 50 * scale;
     eng::Rect strip{size.x - w, 0, w, h};
@@ -81,7 +85,7 @@ void Draw(eng::Painter& p) {
     const float left = strip.x + 2 * pad + tagW, room = strip.x + w - pad - left;
     float linePx = 14 * scale;
     if (float width = p.MeasureText(line, linePx).x; width > room && width > 0)
-      linePx *= room / width;
+      linePx = std::max(eng::UiTheme::kMinTextPixels, linePx * room / width);
     p.Text(line, {left + room / 2, strip.y + 25 * scale - linePx * 0.6f}, linePx,
            {0.15f, 0.15f, 0.2f, 1}, eng::TextAlign::Center);
   }

@@ -112,7 +112,9 @@ Vec2 SdlPainter::Size() const {
 }
 
 void SdlPainter::FillRect(const Rect& r, Color c) {
-  if (c.a <= 0) return;
+  // SDL fills a rect of no width or height as a one-pixel line: a collapsed panel (a wipe at
+  // rest, an empty bar) draws nothing.
+  if (c.a <= 0 || r.w == 0 || r.h == 0) return;
   SDL_Color s = ToSdl(c);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);

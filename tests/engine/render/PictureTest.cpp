@@ -309,6 +309,28 @@ TEST(Pictures, RoundedRectsAndOutlinesCoverTheirShapeOnce) {
   EXPECT_TRUE(Near(o.At(11, 11), kWhite)) << Describe(o.At(11, 11));
 }
 
+// A collapsed rect (a wipe panel scaled to nothing, an empty bar) draws nothing at all, not a
+// one-pixel line along its edge.
+TEST(Pictures, ARectWithNoWidthOrHeightDrawsNothing) {
+  struct Case {
+    eng::Rect rect;
+    int x, y;  // where a line would show
+  };
+  const Case cases[] = {{{0, 10, 0, 80}, 0, 50},
+                        {{40, 10, -0.f, 80}, 40, 50},
+                        {{10, 0, 80, 0}, 50, 0},
+                        {{10, 99, 80, 0}, 50, 99}};
+  for (const auto& k : cases) {
+    Canvas c(100, 100);
+    SDL_SetRenderDrawColor(c.renderer, 255, 255, 255, 255);
+    SDL_RenderClear(c.renderer);
+    c.painter->FillRect(k.rect, kRed);
+    EXPECT_TRUE(Near(c.At(k.x, k.y), kWhite))
+        << k.rect.x << "," << k.rect.y << " " << k.rect.w << "x" << k.rect.h << ": "
+        << Describe(c.At(k.x, k.y));
+  }
+}
+
 // The text faces: fonts in the content folder come first (the one named "-Bold" for bold), else
 // the system's rounded face, else DejaVu Sans.
 TEST(Fonts, TheContentsFontsComeFirstThenTheRoundedFaceThenDejaVu) {

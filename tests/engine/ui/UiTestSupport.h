@@ -3,6 +3,7 @@
 // that loads a scene at a known window size and taps, drags and steps it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,22 @@ class UiTest : public ::testing::Test {
  private:
   std::vector<std::shared_ptr<int>> counters_;
 };
+
+// Window rects and colours as the layout tests compare them (pixels; colours without alpha).
+inline bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+inline bool Inside(const eng::Rect& r, const eng::Rect& area, float tol = 0.5f) {
+  return r.x >= area.x - tol && r.y >= area.y - tol && r.x + r.w <= area.x + area.w + tol &&
+         r.y + r.h <= area.y + area.h + tol;
+}
+inline bool Same(const eng::Rect& a, const eng::Rect& b, float tol = 0.01f) {
+  return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.w - b.w) < tol &&
+         std::abs(a.h - b.h) < tol;
+}
+inline bool SameColor(eng::Color a, eng::Color b) {
+  return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+}
 
 // A UIRect as JSON: anchors at one point, the pivot there too unless given.
 inline std::string RectAt(float ax, float ay, float x, float y, float w, float h) {

@@ -21,20 +21,10 @@ using eng::Rect;
 using eng::UiRole;
 using Call = uitest::RecordingPainter::Call;
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-bool Inside(const Rect& r, const Rect& area, float tol = 0.5f) {
-  return r.x >= area.x - tol && r.y >= area.y - tol && r.x + r.w <= area.x + area.w + tol &&
-         r.y + r.h <= area.y + area.h + tol;
-}
-bool Same(const Rect& a, const Rect& b, float tol = 0.01f) {
-  return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.w - b.w) < tol &&
-         std::abs(a.h - b.h) < tol;
-}
-bool SameColor(eng::Color a, eng::Color b) {
-  return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
-}
+using uitest::Inside;
+using uitest::Overlap;
+using uitest::Same;
+using uitest::SameColor;
 
 class LevelInterface : public leveltest::LevelTest,
                        public ::testing::WithParamInterface<eng::Vec2> {

@@ -24,17 +24,12 @@
 #include "engine/render/RenderTestSupport.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Screenshot.h"
-#include "support/ColliderProbes.h"
+#include "support/DrawnOverProbes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using eng::Vec2;
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Templates that draw nothing of their own: the season backgrounds (drawn as layers, tested
 // with the looks), and the invisible helpers (counters, spawners, zones, the swipe hint).
@@ -59,8 +54,6 @@ std::vector<std::string> ObjectTemplates() {
   return out;
 }
 
-bool IsBackground(rendertest::Rgba p) { return p.r < 40 && p.g > 215 && p.b < 40; }
-
 TEST(ObjectPictures, EverySolidColliderAndShownTriggerLiesUnderSomethingDrawn) {
   eng::Audio::SetHeadless(true);
   auto templates = ObjectTemplates();
@@ -80,27 +73,7 @@ TEST(ObjectPictures, EverySolidColliderAndShownTriggerLiesUnderSomethingDrawn) {
       while (o->parent()) o = o->parent();
       return kShownTriggers.count(o->name) > 0;
     });
-    if (probes.empty()) continue;  // a zone only: nothing it must cover
-    Vec2 lo = probes[0].world, hi = probes[0].world;
-    for (auto& p : probes) {
-      lo = {std::min(lo.x, p.world.x), std::min(lo.y, p.world.y)};
-      hi = {std::max(hi.x, p.world.x), std::max(hi.y, p.world.y)};
-    }
-    auto* camera = host.world().FindObjectOfType<eng::Camera>();
-    camera->size = std::max((hi.y - lo.y) / 2, (hi.x - lo.x) * 9 / 32) + 0.5f;
-    camera->object()->position(eng::Vec3{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0});
-    int height = std::max(720, int(std::ceil(camera->size * 2 * 60)));
-    int width = height * 16 / 9;
-    std::string error;
-    Surface shot(eng::RenderOffscreen(host.world(), width, height, error));
-    ASSERT_TRUE(shot) << error;
-    eng::View v = eng::RenderSystem::Of(host.world()).view({float(width), float(height)});
-    for (auto& p : probes) {
-      Vec2 s = v.WorldToScreen(p.world);
-      EXPECT_FALSE(IsBackground(rendertest::PixelAt(shot.get(), int(s.x), int(s.y))))
-          << p.where << ": nothing drawn over its collider at (" << p.world.x << ", " << p.world.y
-          << ")";
-    }
+    probes::ExpectDrawnOver(host.world(), probes);  // a zone only has none: nothing to cover
   }
 }
 

@@ -22,17 +22,12 @@
 #include "engine/render/RenderTestSupport.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Screenshot.h"
-#include "support/ColliderProbes.h"
+#include "support/DrawnOverProbes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using eng::Vec2;
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 std::vector<std::string> VehicleKinds() {
   std::vector<std::string> kinds;
@@ -44,10 +39,6 @@ std::vector<std::string> VehicleKinds() {
 }
 
 using probes::ColliderProbes;
-
-bool IsBackground(rendertest::Rgba p) {
-  return p.r < 40 && p.g > 215 && p.b < 40;  // the pure green of the backdrop
-}
 
 TEST(VehiclePictures, EverySolidColliderLiesUnderSomethingDrawn) {
   eng::Audio::SetHeadless(true);
@@ -64,27 +55,7 @@ TEST(VehiclePictures, EverySolidColliderLiesUnderSomethingDrawn) {
     host.Step(1);
     auto probes = ColliderProbes(host.world());
     ASSERT_FALSE(probes.empty());
-    // Frame the whole vehicle, at no less than 60 pixels a metre.
-    Vec2 lo = probes[0].world, hi = probes[0].world;
-    for (auto& p : probes) {
-      lo = {std::min(lo.x, p.world.x), std::min(lo.y, p.world.y)};
-      hi = {std::max(hi.x, p.world.x), std::max(hi.y, p.world.y)};
-    }
-    auto* camera = host.world().FindObjectOfType<eng::Camera>();
-    camera->size = std::max((hi.y - lo.y) / 2, (hi.x - lo.x) * 9 / 32) + 0.5f;
-    camera->object()->position(eng::Vec3{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0});
-    int height = std::max(720, int(std::ceil(camera->size * 2 * 60)));
-    int width = height * 16 / 9;
-    std::string error;
-    Surface shot(eng::RenderOffscreen(host.world(), width, height, error));
-    ASSERT_TRUE(shot) << error;
-    eng::View v = eng::RenderSystem::Of(host.world()).view({float(width), float(height)});
-    for (auto& p : probes) {
-      Vec2 s = v.WorldToScreen(p.world);
-      auto got = rendertest::PixelAt(shot.get(), int(s.x), int(s.y));
-      EXPECT_FALSE(IsBackground(got)) << p.where << ": nothing drawn over its collider at ("
-                                      << p.world.x << ", " << p.world.y << ")";
-    }
+    probes::ExpectDrawnOver(host.world(), probes);
   }
 }
 

@@ -79,10 +79,19 @@ void DrawFace(Painter& painter, const Rect& r, UiRole role, float k, bool presse
   if (alpha <= 0 || r.w <= 0 || r.h <= 0) return;
   const RoleLook& look = Look(role);
   float corner = kCorner * k, outline = std::max(1.f, kOutline * k);
-  // The shadow lies where the face rests; pressing moves the face down onto it.
+  // The shadow lies where the face rests; pressing moves the face down onto it. Of the shadow
+  // only the strip from the face's lower corners down is drawn, as only that shows (a software
+  // renderer pays for every pixel it covers).
   float drop = (kShadow - (pressed ? kPress : 0)) * k;
-  if (drop > 0.5f && role != UiRole::Inset)
-    painter.FillRoundedRect({r.x, r.y + drop, r.w, r.h}, corner, Faded(ShadowColor(), alpha));
+  if (drop > 0.5f && role != UiRole::Inset) {
+    Rect shadow{r.x, r.y + drop, r.w, r.h};
+    if (r.h >= 3 * corner) {
+      // Its own upper corners lie where the face covers the whole width, so they never show.
+      float top = r.y + r.h - 2 * corner;
+      shadow = {r.x, top, r.w, r.y + drop + r.h - top};
+    }
+    painter.FillRoundedRect(shadow, corner, Faded(ShadowColor(), alpha));
+  }
   painter.FillRoundedRect(r, corner, Faded(look.outline, alpha));
   Color fill = look.fill;
   if (pressed)

@@ -107,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         CanvasCase{{480, 270}, {14.4f + 3.525f, 8.1f + 3.525f, 28.2f, 28.2f}, {0, 0, 480, 270}}));
 
 // One button face in the middle of the reference window: x 540..740, y 310..410.
+// A face's layers in drawing order: its rounded rects.
+std::vector<uitest::RecordingPainter::Call> Layers(const uitest::RecordingPainter& p) {
+  return p.Of("rounded");
+}
+
 class Faces : public uitest::UiTest {
  protected:
   void SetUp() override {
@@ -116,15 +121,17 @@ class Faces : public uitest::UiTest {
                 "children": [{"name": "Text", "components": [{"type": "Label", "text": "Next",
                               "fontSize": 28, "alignment": "Center"}]}]})");
   }
-  // The face's three rounded rects: shadow, outline, fill.
-  std::vector<uitest::RecordingPainter::Call> Face() { return Draw().Of("rounded"); }
+  // The face's layers in drawing order: the shadow's strip, the outline, the fill.
+  std::vector<uitest::RecordingPainter::Call> Face() { return Layers(Draw()); }
 };
 
 TEST_F(Faces, AtRestAFaceStandsOnItsShadowInItsRolesColours) {
   auto face = Face();
   ASSERT_EQ(face.size(), 3u);
   const eng::RoleLook& go = theme::Look(eng::UiRole::Go);
-  ExpectRect(face[0].rect, {540, 314, 200, 100}, "shadow, 4 below");
+  // The shadow lies 4 below the face; only its strip from the face's lower corners down shows.
+  ExpectRect(face[0].rect, {540, 394, 200, 20}, "shadow, 4 below, from 16 above the bottom");
+  EXPECT_EQ(face[0].kind, "rounded");
   EXPECT_FLOAT_EQ(face[0].color.a, 0x40 / 255.f);
   ExpectRect(face[1].rect, {540, 310, 200, 100}, "outline");
   EXPECT_FLOAT_EQ(face[1].color.g, go.outline.g);
@@ -137,9 +144,9 @@ TEST_F(Faces, PressedItSinksOntoItsShadowWithItsLabelAndDarkens) {
   float restY = Draw().Of("text")[0].at.y;
   Down({640, 360});
   auto painter = Draw();
-  auto face = painter.Of("rounded");
+  auto face = Layers(painter);
   ASSERT_EQ(face.size(), 3u);
-  ExpectRect(face[0].rect, {540, 314, 200, 100}, "the shadow stays");
+  ExpectRect(face[0].rect, {540, 397, 200, 17}, "the shadow's bottom stays");
   ExpectRect(face[1].rect, {540, 313, 200, 100}, "the face is 3 lower");
   EXPECT_NEAR(face[2].color.g, theme::Look(eng::UiRole::Go).fill.g * 0.85f, 1e-5f);
   EXPECT_NEAR(painter.Of("text")[0].at.y, restY + 3, 1e-3f) << "the label goes with it";
@@ -198,7 +205,7 @@ class UiTestInset : public uitest::UiTest {};
 TEST_F(UiTestInset, AnInsetLiesFlatInItsPanelWithoutAShadow) {
   LoadCanvas(R"({"name": "Row", "components": [)" + RectAt(0.5f, 0.5f, 0, 0, 400, 80) +
              R"(, {"type": "UIImage", "role": "Inset"}]})");
-  auto face = Draw().Of("rounded");
+  auto face = Layers(Draw());
   ASSERT_EQ(face.size(), 2u);
   const eng::RoleLook& inset = theme::Look(eng::UiRole::Inset);
   ExpectRect(face[0].rect, {440, 320, 400, 80}, "outline");

@@ -59,6 +59,15 @@ fs::path TempDir(const std::string& name) {
 
 void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
+// A 2:1 picture, its left half white and its right half black, in a folder of the given name.
+std::string HalfPicture(const std::string& folder) {
+  fs::path file = TempDir(folder) / "half.svg";
+  WriteFile(file, R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32">
+    <rect x="0" y="0" width="32" height="32" fill="#ffffff"/>
+    <rect x="32" y="0" width="32" height="32" fill="#000000"/></svg>)");
+  return file.string();
+}
+
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
@@ -115,18 +124,14 @@ TEST(Pictures, EveryShapeHasItsColourInsideAndTheBackgroundAround) {
 }
 
 TEST(Pictures, SvgSpriteIsTintedAndFlipped) {
-  fs::path dir = TempDir("svg");
-  // Left half white, right half black.
-  WriteFile(dir / "half.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32">
-    <rect x="0" y="0" width="32" height="32" fill="#ffffff"/>
-    <rect x="32" y="0" width="32" height="32" fill="#000000"/></svg>)");
+  std::string half = HalfPicture("svg");
   for (bool flip : {false, true}) {
     eng::Host host;
     ASSERT_TRUE(host.LoadText(R"({"objects": [
       {"name": "Main", "components": [{"type": "Camera", "size": 5, "background": "#0000ff"}]},
       {"name": "S"}]})"));
     auto* s = host.world().Find("S")->AddComponent<eng::SpriteRenderer>();
-    s->image.path = (dir / "half.svg").string();
+    s->image.path = half;
     s->size = {8, 4};
     s->color = {1, 0.5f, 0, 1};
     s->flipX = flip;
@@ -147,10 +152,7 @@ TEST(Pictures, SvgSpriteIsTintedAndFlipped) {
 // A sky or a hill far wider than the window is cut to what is seen: the part in view lands
 // exactly where the whole picture would put it, mirrored or not.
 TEST(Pictures, APictureWiderThanTheWindowShowsTheRightPart) {
-  fs::path dir = TempDir("wide");
-  WriteFile(dir / "half.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32">
-    <rect x="0" y="0" width="32" height="32" fill="#ffffff"/>
-    <rect x="32" y="0" width="32" height="32" fill="#000000"/></svg>)");
+  std::string half = HalfPicture("wide");
   for (bool flip : {false, true}) {
     eng::Host host;
     ASSERT_TRUE(host.LoadText(R"({"objects": [
@@ -158,7 +160,7 @@ TEST(Pictures, APictureWiderThanTheWindowShowsTheRightPart) {
        "background": "#0000ff"}]},
       {"name": "S"}]})"));
     auto* s = host.world().Find("S")->AddComponent<eng::SpriteRenderer>();
-    s->image.path = (dir / "half.svg").string();
+    s->image.path = half;
     s->size = {40, 20};  // 1440 x 720 pixels in a 640 x 360 window
     s->flipX = flip;
     host.Step(1);

@@ -10,6 +10,7 @@
 #include "engine/data/Host.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiTheme.h"
 
 namespace uitest {
 
@@ -159,6 +160,28 @@ inline bool Same(const eng::Rect& a, const eng::Rect& b, float tol = 0.01f) {
 }
 inline bool SameColor(eng::Color a, eng::Color b) {
   return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+}
+
+// The role a face is drawn in over r, told by the colour of the rounded rect over its whole rect
+// (the outline; the fill lies inside it). None when r is first drawn as a flat rectangle, or
+// not as a face at all.
+inline eng::UiRole FaceRole(const RecordingPainter& drawn, const eng::Rect& r) {
+  using eng::UiRole;
+  for (const RecordingPainter::Call& call : drawn.calls) {
+    if (call.kind == "rect" && Same(call.rect, r)) return UiRole::None;
+    if (call.kind != "rounded" || !Same(call.rect, r)) continue;
+    for (UiRole role : {UiRole::Panel, UiRole::Primary, UiRole::Go, UiRole::Info, UiRole::Danger,
+                        UiRole::Disabled, UiRole::Inset})
+      if (SameColor(call.color, eng::UiTheme::Look(role).outline)) return role;
+  }
+  return UiRole::None;
+}
+
+// Whether a dimmer (a flat rect of some weight) covers the whole window of this size.
+inline bool DimsTheWholeWindow(const RecordingPainter& drawn, eng::Vec2 window) {
+  for (const RecordingPainter::Call& call : drawn.Of("rect"))
+    if (Same(call.rect, {0, 0, window.x, window.y}, 0.5f) && call.color.a > 0.3f) return true;
+  return false;
 }
 
 // A UIRect as JSON: anchors at one point, the pivot there too unless given.

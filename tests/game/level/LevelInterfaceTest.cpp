@@ -21,10 +21,10 @@ using eng::Rect;
 using eng::UiRole;
 using Call = uitest::RecordingPainter::Call;
 
+using uitest::FaceRole;
 using uitest::Inside;
 using uitest::Overlap;
 using uitest::Same;
-using uitest::SameColor;
 
 class LevelInterface : public leveltest::LevelTest,
                        public ::testing::WithParamInterface<eng::Vec2> {
@@ -58,18 +58,6 @@ class LevelInterface : public leveltest::LevelTest,
     EXPECT_NE(o, nullptr) << path;
     return o ? eng::UiSystem::Current()->NodeOf(o) : nullptr;
   }
-  // The role a button's face is drawn in: the colour of the rounded rect over its whole rect
-  // (the outline, the fill lies inside it) tells it.
-  UiRole FaceRole(const uitest::RecordingPainter& drawn, const Rect& r) {
-    for (const Call& call : drawn.calls) {
-      if (call.kind == "rect" && Same(call.rect, r)) return UiRole::None;  // a flat rectangle
-      if (call.kind != "rounded" || !Same(call.rect, r)) continue;
-      for (UiRole role : {UiRole::Panel, UiRole::Primary, UiRole::Go, UiRole::Info, UiRole::Danger,
-                          UiRole::Disabled})
-        if (SameColor(call.color, eng::UiTheme::Look(role).outline)) return role;
-    }
-    return UiRole::None;
-  }
 
   // What holds on any screen of the level: controls in the safe area, apart, and drawn as faces;
   // text never below the least size.
@@ -95,12 +83,6 @@ class LevelInterface : public leveltest::LevelTest,
       EXPECT_GE(text.size, eng::UiTheme::kMinTextPixels - 1e-3f) << text.text;
     }
     EXPECT_GT(texts, 0);
-  }
-  bool DimsTheWholeWindow(const uitest::RecordingPainter& drawn) {
-    Rect window{0, 0, GetParam().x, GetParam().y};
-    for (const Call& call : drawn.Of("rect"))
-      if (Same(call.rect, window, 0.5f) && call.color.a > 0.3f) return true;
-    return false;
   }
 };
 
@@ -130,7 +112,7 @@ TEST_P(LevelInterface, PausedThePanelStandsOnADimmerThatFillsTheWindow) {
   host.Step(1);
   ExpectTidy("paused");
   uitest::RecordingPainter drawn = Draw();
-  EXPECT_TRUE(DimsTheWholeWindow(drawn));
+  EXPECT_TRUE(uitest::DimsTheWholeWindow(drawn, GetParam()));
   EXPECT_EQ(FaceRole(drawn, Node("LevelMenu/Canvas/PausedPanel/ResumeButton")->rect), UiRole::Go);
   EXPECT_EQ(FaceRole(drawn, Node("LevelMenu/Canvas/PausedPanel/RestartButton")->rect),
             UiRole::Primary);
@@ -142,7 +124,7 @@ TEST_P(LevelInterface, AtTheEndNextIsTheGoButton) {
   host.Step(1);
   ExpectTidy("level end");
   uitest::RecordingPainter drawn = Draw();
-  EXPECT_TRUE(DimsTheWholeWindow(drawn));
+  EXPECT_TRUE(uitest::DimsTheWholeWindow(drawn, GetParam()));
   EXPECT_EQ(FaceRole(drawn, Node("LevelMenu/Canvas/EndPanel/NextLevelButton")->rect), UiRole::Go);
   EXPECT_EQ(FaceRole(drawn, Node("LevelMenu/Canvas/EndPanel/HomeButton")->rect), UiRole::Primary);
 }
@@ -168,7 +150,7 @@ TEST_P(LevelInterface, AnAlertCentresTheButtonsItShows) {
     host.Step(1);
     ExpectTidy(c.name);
     uitest::RecordingPainter drawn = Draw();
-    EXPECT_TRUE(DimsTheWholeWindow(drawn));
+    EXPECT_TRUE(uitest::DimsTheWholeWindow(drawn, GetParam()));
     float middle = Node(box.substr(0, box.size() - 1))->rect.Center().x;
     float left = 1e9f, right = -1e9f, y = Node(box + c.buttons[0])->rect.y;
     for (const std::string& name : c.buttons) {

@@ -29,10 +29,10 @@ using eng::Rect;
 using eng::UiRole;
 using Call = uitest::RecordingPainter::Call;
 
+using uitest::FaceRole;
 using uitest::Inside;
 using uitest::Overlap;
 using uitest::Same;
-using uitest::SameColor;
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 class MenuLayout : public boottest::BootTest, public ::testing::WithParamInterface<eng::Vec2> {
@@ -78,27 +78,11 @@ class MenuLayout : public boottest::BootTest, public ::testing::WithParamInterfa
     }
     return out;
   }
-  // The role a face is drawn in, told by the colour of the rounded rect over its whole rect.
-  UiRole FaceRole(const uitest::RecordingPainter& drawn, const Rect& r) {
-    for (const Call& call : drawn.calls) {
-      if (call.kind != "rounded" || !Same(call.rect, r)) continue;
-      for (UiRole role : {UiRole::Panel, UiRole::Primary, UiRole::Go, UiRole::Info, UiRole::Danger,
-                          UiRole::Disabled, UiRole::Inset})
-        if (SameColor(call.color, eng::UiTheme::Look(role).outline)) return role;
-    }
-    return UiRole::None;
-  }
   UiRole RoleOf(const uitest::RecordingPainter& drawn, const std::string& path) {
     eng::Object* o = world().Find(path);
     EXPECT_NE(o, nullptr) << path;
     const eng::UiNode* node = o ? eng::UiSystem::Current()->NodeOf(o) : nullptr;
     return node ? FaceRole(drawn, node->rect) : UiRole::None;
-  }
-  bool DimsTheWholeWindow(const uitest::RecordingPainter& drawn) {
-    Rect window{0, 0, GetParam().x, GetParam().y};
-    for (const Call& call : drawn.Of("rect"))
-      if (Same(call.rect, window, 0.5f) && call.color.a > 0.3f) return true;
-    return false;
   }
 
   // The controls of one screen (those under the prefixes): in the safe area, apart, faces.
@@ -158,7 +142,7 @@ TEST_P(MenuLayout, TheStoreShowsEachPriceOnItsBuyButton) {
   Press("StoreButton");
   ExpectTidy("store", {"Store/StoreWindow/"});
   uitest::RecordingPainter drawn = Draw();
-  EXPECT_TRUE(DimsTheWholeWindow(drawn));
+  EXPECT_TRUE(uitest::DimsTheWholeWindow(drawn, GetParam()));
   EXPECT_EQ(RoleOf(drawn, "Store/StoreWindow/Panel"), UiRole::Panel);
   EXPECT_EQ(RoleOf(drawn, "Store/StoreWindow/Panel/Coins1000Row"), UiRole::Inset);
   // The price is written on the yellow button that buys it.
@@ -180,13 +164,13 @@ TEST_P(MenuLayout, SettingsAndTheLanguageChooserStandOnADimmer) {
   Press("SettingsButton");
   ExpectTidy("settings", {"SettingsPanel/"});
   uitest::RecordingPainter drawn = Draw();
-  EXPECT_TRUE(DimsTheWholeWindow(drawn));
+  EXPECT_TRUE(uitest::DimsTheWholeWindow(drawn, GetParam()));
   EXPECT_EQ(RoleOf(drawn, "SettingsPanel/Box"), UiRole::Panel);
   Press("CloseButton");
   MainMenu::Instance->OpenLanguageChooser();
   Run(1);
   ExpectTidy("language", {"LanguageChooser/"});
-  EXPECT_TRUE(DimsTheWholeWindow(Draw()));
+  EXPECT_TRUE(uitest::DimsTheWholeWindow(Draw(), GetParam()));
 }
 
 TEST_P(MenuLayout, TheMiniGamesHubAndItsWheel) {
